@@ -1,0 +1,63 @@
+#include "app/Driver.h"
+
+#include <string>
+
+#include "app/Screens.h"
+#include "config/CommandLine.h"
+#include "config/ControlFile.h"
+#include "message/DateStamp.h"
+#include "message/FidoAddress.h"
+#include "message/StoredMessageWriter.h"
+#include "netmail/FolderScan.h"
+#include "netmail/MessageLocator.h"
+#include "report/Log.h"
+
+namespace morvel {
+namespace {
+
+void mainSequence(Run& run) {
+  run.context.versionText = std::string(kVersionText);
+  run.console.clearScreen();
+  prepareRun(run);
+  showStatus(run, "Rewriting nessage number " + messageDigits(run.context.messageNumber) + " ");
+  composeMessage(run);
+  showStatus(run, "Updating LOG file: ");
+  updateLog(run);
+  showStatus(run, "Finished" + std::string(31, ' '));
+  showFinalScreen(run);
+  endRun();
+}
+
+}  // namespace
+
+void prepareRun(Run& run) {
+  showStatus(run, "Reading Config files");
+  parseCommandLine(run);
+  readControlFile(run);
+  buildDateStamp(run);
+  scanNetmailFolder(run);
+  locateCompilerMessage(run);
+}
+
+void composeMessage(Run& run) {
+  run.context.origin = splitAddress(run.context.settings.netAddress);
+  run.context.destination = splitAddress(run.context.settings.submitAddress);
+  writeStoredMessage(run);
+}
+
+void runMorvel(Run& run) {
+  try {
+    try {
+      mainSequence(run);
+    } catch (const EndRun&) {
+      throw;
+    } catch (...) {
+      // The error trap: whatever failed, the cause is neither shown nor logged.
+      failFatal(run);
+    }
+  } catch (const EndRun&) {
+  }
+  run.console.finish();
+}
+
+}  // namespace morvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "app/Console.h"
+#include "app/RunContext.h"
+#include "platform/Platform.h"
+
+namespace morvel {
+
+// One run: its record, its screen and the machine it runs on. Every stage
+// is an operation on it.
+struct Run {
+  Run(Platform& platform, Console& console, std::string commandTail)
+      : platform(platform), console(console), commandTail(std::move(commandTail)) {}
+
+  Platform& platform;
+  Console& console;
+  std::string commandTail;  // the arguments, joined with single blanks
+  RunContext context;
+};
+
+// Thrown by endRun to leave the run from wherever it stands; open files close
+// as it unwinds. Not a std::exception, so the error trap lets it pass.
+struct EndRun {};
+
+[[noreturn]] inline void endRun() { throw EndRun{}; }
+
+}  // namespace morvel

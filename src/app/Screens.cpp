@@ -1,0 +1,107 @@
+#include "app/Screens.h"
+
+#include <string>
+
+namespace morvel {
+namespace {
+
+constexpr int kBoxMargin = 20;
+
+// Exactly 42 characters each, so that they form one solid block.
+constexpr std::string_view kBoxLines[] = {
+    " Rewrites MAKENL's newest netmail message ",
+    " with its own header, date and kludges.   ",
+    " Call: MORVEL <file>.CTL LOG:<file>.LOG   ",
+    " Each run adds an entry to that log file. ",
+};
+static_assert([] {
+  for (std::string_view line : kBoxLines) {
+    if (line.size() != 42) return false;
+  }
+  return true;
+}());
+
+constexpr std::string_view kUsage[] = {
+    "",
+    "Command line syntax:-",
+    "",
+    " MORVEL ~path and name of MNL .CTL file~ LOG:~path and name of log file~",
+    "",
+    " Example:-",
+    "",
+    " MORVEL C:\\MNL\\SEGMENT\\N442LIST.CTL LOG:C:\\MNL\\LOGS\\NET442.LOG",
+    "",
+    "",
+    "",
+};
+
+constexpr std::string_view kInformation[] = {
+    " The compiler's message now carries Morvel's header, ready to be sent.",
+    " Its subject is kept; it goes from Morvel to Coordinator, dated now.",
+    " The addresses are NETADDRESS and SUBMIT of the compiler's .CTL file,",
+    " and a CRASH or HOLD after the SUBMIT address marks the message so.",
+    " This run is recorded in the log file named after LOG: on the command line.",
+};
+
+}  // namespace
+
+void showStatus(Run& run, std::string_view text) {
+  Console& console = run.console;
+  console.moveCursor(3, 2);
+  console.setColours(ScreenStyle::Notice);
+  console.writeLine(text);
+  console.setColours(ScreenStyle::Normal);
+}
+
+void showBanner(Run& run) {
+  Console& console = run.console;
+  console.clearScreen();
+  const std::string title = " Morvel Ver " + run.context.versionText + " ";
+  const int margin = (Console::kColumns - static_cast<int>(title.size())) / 2;
+  auto boxed = [&](int blanks, std::string_view text) {
+    console.writeBlanks(blanks);
+    console.setColours(ScreenStyle::Title);
+    console.writeLine(text);
+    console.setColours(ScreenStyle::Normal);
+  };
+  boxed(margin, title);
+  boxed(margin, std::string(title.size(), '-'));
+  for (std::string_view line : kBoxLines) boxed(kBoxMargin, line);
+}
+
+void showUsage(Run& run) {
+  Console& console = run.console;
+  console.setColours(ScreenStyle::Notice);
+  for (std::string_view line : kUsage) console.writeLine(line);
+  console.setColours(ScreenStyle::Normal);
+}
+
+void showFinalScreen(Run& run) {
+  Console& console = run.console;
+  console.writeLine("");
+  console.writeLine(" Morvel Version " + run.context.versionText);
+  console.writeLine("");
+  console.writeLine(kInformation[0]);
+  console.writeLine("");
+  for (int i = 1; i < 5; ++i) console.writeLine(kInformation[i]);
+  console.writeLine("");
+}
+
+void failFatal(Run& run) {
+  Console& console = run.console;
+  console.beep();
+  console.beep();
+  console.setColours(ScreenStyle::Alert);
+  console.writeLine("");
+  console.writeLine("     FATAL ERROR    ");
+  console.writeLine(" Program Terminated ");
+  console.setColours(ScreenStyle::Normal);
+  console.writeLine("");
+  console.writeLine("");
+  console.writeLine(" Please send a copy of your .CTL file to the author.");
+  console.writeLine("");
+  console.writeLine("");
+  endRun();
+}
+
+}  // namespace morvel

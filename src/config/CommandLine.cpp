@@ -1,0 +1,49 @@
+#include "config/CommandLine.h"
+
+#include "app/Screens.h"
+#include "config/Text.h"
+
+namespace morvel {
+
+std::string commandTextOf(std::string_view commandTail) {
+  const auto start = commandTail.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string_view text = commandTail.substr(start);
+  text = text.substr(0, text.find_first_of(std::string_view("\r\0", 2)));
+  return upperCased(text);
+}
+
+void parseCommandLine(Run& run) {
+  const std::string text = commandTextOf(run.commandTail);
+  Console& console = run.console;
+  if (text.empty()) {
+    console.clearScreen();
+    console.setColours(ScreenStyle::Alert);
+    console.writeLine("");
+    console.writeLine(" Command line error ");
+    console.setColours(ScreenStyle::Normal);
+    showUsage(run);
+    endRun();
+  }
+  if (contains(text, "?")) {
+    showBanner(run);
+    showUsage(run);
+    endRun();
+  }
+  if (contains(text, "VER")) {
+    showBanner(run);
+    console.writeLine("");
+    console.writeLine("");
+    endRun();
+  }
+  const auto marker = text.find(" LOG:");
+  if (marker == std::string::npos) {
+    showBanner(run);
+    showUsage(run);
+    endRun();
+  }
+  run.context.controlPath = trimBlanks(std::string_view(text).substr(0, marker + 1));
+  run.context.logPath = text.substr(marker + 5);
+}
+
+}  // namespace morvel

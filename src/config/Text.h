@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morvel {
+
+// Texts are code page 437 bytes: only a-z have an upper case, and a blank is
+// the byte 0x20 and nothing else.
+std::string upperCased(std::string_view text);
+bool contains(std::string_view text, std::string_view part);
+std::string_view trimLeadingBlanks(std::string_view text);
+std::string_view trimTrailingBlanks(std::string_view text);
+std::string trimBlanks(std::string_view text);
+
+}  // namespace morvel

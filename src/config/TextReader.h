@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ByteSource.h"
+#include "platform/FileSystem.h"
+
+namespace morvel {
+
+// Opens a file for appending and closes it at once: creates a missing file,
+// leaves an existing one as it was, and fails where write access is refused.
+void touchFile(FileSystem& files, std::string_view dosPath);
+
+// Reads text the DOS way. A CR ends a line and takes an LF right after it
+// along; any other LF is part of the line, and so is a CR right after such an
+// LF. NULs are dropped. 0x1A ends the text for good, as does the end of the
+// source.
+class TextReader {
+ public:
+  explicit TextReader(ByteSource& source);
+
+  // No byte left, or the next one is 0x1A. Consumes nothing.
+  bool atTextEnd();
+  // The next line; a Failure when atTextEnd.
+  std::string readTextLine();
+
+ private:
+  int peek();  // -1 at the end of the source
+  void advance() { ++position_; }
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool exhausted_ = false;
+};
+
+}  // namespace morvel

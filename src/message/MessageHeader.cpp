@@ -1,0 +1,54 @@
+#include "message/MessageHeader.h"
+
+#include <cfenv>
+#include <cmath>
+#include <stdexcept>
+
+#include "netmail/NumericValue.h"
+
+namespace morvel {
+namespace {
+
+unsigned char byteOf(double part) {
+  // Halves go to the even neighbour, as the original's conversion did.
+  const double rounded = std::nearbyint(part);
+  if (!(rounded >= 0 && rounded <= 255)) throw std::out_of_range("header word out of range");
+  return static_cast<unsigned char>(rounded);
+}
+
+void putText(MessageHeader& header, std::size_t offset, std::string_view text) {
+  std::copy(text.begin(), text.end(), header.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+}  // namespace
+
+void putHeaderWord(MessageHeader& header, std::size_t offset, double value) {
+  const double high = std::floor(value / 256);
+  const double low = value - 256 * high;
+  const unsigned char lowByte = byteOf(low);
+  const unsigned char highByte = byteOf(high);
+  header[offset] = static_cast<char>(lowByte);
+  header[offset + 1] = static_cast<char>(highByte);
+}
+
+void putHeaderWord(MessageHeader& header, std::size_t offset, std::string_view text) {
+  putHeaderWord(header, offset, numericValue(text));
+}
+
+MessageHeader buildHeader(const RunContext& context) {
+  MessageHeader header{};
+  putText(header, HeaderField::fromUserName, "Morvel");
+  putText(header, HeaderField::toUserName, "Coordinator");
+  putText(header, HeaderField::subject, std::string_view(context.subject).substr(0, kSubjectRoom));
+  putText(header, HeaderField::dateTime, context.dateStamp.substr(0, 19));
+  putHeaderWord(header, HeaderField::destNode, context.destination.node);
+  putHeaderWord(header, HeaderField::origNode, context.origin.node);
+  putHeaderWord(header, HeaderField::destNet, context.destination.net);
+  putHeaderWord(header, HeaderField::origNet, context.origin.net);
+  putHeaderWord(header, HeaderField::origZone, context.origin.zone);
+  putHeaderWord(header, HeaderField::attribute,
+                static_cast<double>(kBaseAttribute + context.settings.attributeExtra));
+  return header;
+}
+
+}  // namespace morvel

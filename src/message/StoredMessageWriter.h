@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "app/Run.h"
+
+namespace morvel {
+
+// The whole file: header, an empty line, then the kludge lines FMPT, TOPT,
+// INTL (when the zones differ as texts) and PID, each ending CR LF.
+std::string storedMessageBytes(const RunContext& context);
+
+// Replaces the compiler's message with the rewritten one, all at once.
+void writeStoredMessage(Run& run);
+
+}  // namespace morvel

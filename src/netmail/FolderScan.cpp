@@ -1,0 +1,53 @@
+#include "netmail/FolderScan.h"
+
+#include <cmath>
+#include <string>
+
+#include "netmail/MessageLocator.h"
+#include "netmail/NumericValue.h"
+#include "platform/CommandInterpreter.h"
+#include "platform/Failure.h"
+#include "report/Failures.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::size_t kNameField = 8;
+constexpr std::size_t kLongestCommand = 124;
+
+}  // namespace
+
+float highestListedNumber(TextReader& listing, float start) {
+  float highest = start;
+  while (!listing.atTextEnd()) {
+    const std::string line = listing.readTextLine();
+    if (line.empty() || line.front() == ' ') continue;
+    const float value = static_cast<float>(numericValue(std::string_view(line).substr(0, kNameField)));
+    // Anything else could never be walked down to or named as a message.
+    if (value > highest && value <= kHighestMessageNumber && value == std::floor(value)) {
+      highest = value;
+    }
+  }
+  return highest;
+}
+
+void scanNetmailFolder(Run& run) {
+  FileSystem& files = run.platform.files();
+  touchFile(files, kListingFile);
+  files.remove(kListingFile);
+
+  const std::string command =
+      "dir " + run.context.settings.messagesDir + "*.MSG>" + std::string(kListingFile);
+  if (command.size() > kLongestCommand) throw Failure("listing command too long");
+  runInterpreterCommand(run.platform, command);
+
+  InputFile listing = files.openForReading(kListingFile);
+  TextReader reader(listing);
+  run.context.messageNumber = highestListedNumber(reader, run.context.messageNumber);
+  listing.close();
+  files.remove(kListingFile);
+
+  if (run.context.messageNumber == 0) failNoMessage(run);
+}
+
+}  // namespace morvel

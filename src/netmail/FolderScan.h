@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/Run.h"
+#include "config/TextReader.h"
+
+namespace morvel {
+
+// The name of the listing file, in the current folder.
+inline constexpr std::string_view kListingFile = "x.lax";
+
+// The highest message number above `start` at the start of a listing's file
+// lines, in single precision; `start` when there is none.
+float highestListedNumber(TextReader& listing, float start);
+
+// Lists the netmail folder through the command interpreter and keeps the
+// highest message number found, or ends through failNoMessage.
+void scanNetmailFolder(Run& run);
+
+}  // namespace morvel

@@ -1,0 +1,62 @@
+#include "netmail/MessageLocator.h"
+
+#include "config/Text.h"
+#include "config/TextReader.h"
+#include "platform/Failure.h"
+#include "report/Failures.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::size_t kSubjectOffset = 72;
+// The original counted offsets in a 16-bit signed number.
+constexpr std::size_t kLastSubjectOffset = 32'766;
+
+}  // namespace
+
+std::string messageDigits(float messageNumber) {
+  return std::to_string(static_cast<long long>(messageNumber));
+}
+
+std::string messagePath(std::string_view messagesDir, float messageNumber) {
+  return std::string(messagesDir) + messageDigits(messageNumber) + ".MSG";
+}
+
+std::string subjectOf(std::string_view messageStart) {
+  std::string subject;
+  for (std::size_t offset = kSubjectOffset;; ++offset) {
+    if (offset > kLastSubjectOffset) throw Failure("subject does not end");
+    if (offset >= messageStart.size() || messageStart[offset] == '\0') return subject;
+    subject += messageStart[offset];
+  }
+}
+
+void locateCompilerMessage(Run& run) {
+  FileSystem& files = run.platform.files();
+  RunContext& context = run.context;
+  while (context.messageNumber > 0) {
+    const std::string path = messagePath(context.settings.messagesDir, context.messageNumber);
+    touchFile(files, path);
+    InputFile file = files.openForReading(path);
+    if (file.length() == 0) {
+      file.close();
+      files.remove(path);
+      context.messageNumber -= 1;
+      continue;
+    }
+    TextReader reader(file);
+    const bool fromCompiler = contains(upperCased(reader.readTextLine()), "MAKENL");
+    file.close();
+    if (!fromCompiler) {
+      context.messageNumber -= 1;
+      continue;
+    }
+    InputFile message = files.openForReading(path);
+    context.subject = subjectOf(message.readAt(0, kLastSubjectOffset + 1));
+    message.close();
+    return;
+  }
+  failNoMessage(run);
+}
+
+}  // namespace morvel

@@ -1,0 +1,52 @@
+#include "platform/CommandInterpreter.h"
+
+#include <algorithm>
+
+#include "platform/DirListing.h"
+#include "platform/Failure.h"
+
+namespace morvel {
+namespace {
+
+// The one command form the stand-in understands.
+void runBuiltin(FileSystem& files, const std::string& command) {
+  const std::string_view text(command);
+  constexpr std::string_view kVerb = "dir ";
+  const auto arrow = text.find('>');
+  if (!text.starts_with(kVerb) || arrow == std::string_view::npos ||
+      text.find('>', arrow + 1) != std::string_view::npos) {
+    throw Failure("the built-in interpreter does not know this command");
+  }
+  const std::string_view what = text.substr(kVerb.size(), arrow - kVerb.size());
+  const std::string_view target = text.substr(arrow + 1);
+  const auto separator = what.find_last_of("\\/");
+  if (separator == std::string_view::npos || target.empty()) {
+    throw Failure("the built-in interpreter does not know this command");
+  }
+  writeDirListing(files, what.substr(0, separator + 1), what.substr(separator + 1), target);
+}
+
+// Only the one redirection we put there, and nothing a shell-like
+// interpreter could read as another command.
+void refuseUnsafe(const std::string& command) {
+  const bool unsafe = std::any_of(command.begin(), command.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '|' || c == '&' || c == '"';
+  });
+  if (unsafe || std::count(command.begin(), command.end(), '>') != 1) {
+    throw Failure("refused command for the interpreter");
+  }
+}
+
+}  // namespace
+
+void runInterpreterCommand(Platform& platform, const std::string& command) {
+  const auto interpreter = platform.commandInterpreter();
+  if (!interpreter) {
+    runBuiltin(platform.files(), command);
+    return;
+  }
+  refuseUnsafe(command);
+  platform.runProgram(*interpreter, {"/C", command});
+}
+
+}  // namespace morvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/Files.h"
+#include "platform/FolderIndex.h"
+
+namespace morvel {
+
+// The file operations of the program, on DOS paths. Each path is mapped onto
+// the Linux file system: drive letter dropped, either separator, relative to
+// the current folder, and names found ignoring letter case where no entry has
+// the exact name. Every failure is a Failure.
+class FileSystem {
+ public:
+  explicit FileSystem(std::string currentFolder);
+
+  const std::string& currentFolder() const { return currentFolder_; }
+
+  // The Linux path that a DOS path names.
+  std::string hostPath(std::string_view dosPath);
+
+  // Opens for appending with write access and closes again; creates a
+  // missing file. Never writes a byte, nor creates a file behind a link.
+  void touch(std::string_view dosPath);
+  InputFile openForReading(std::string_view dosPath);
+  // Opens for reading and writing, creating a missing file.
+  UpdateFile openForUpdate(std::string_view dosPath);
+  // Creates or empties a file for writing, never through a symbolic link.
+  OutputFile createForWriting(std::string_view dosPath);
+  void remove(std::string_view dosPath);
+  // Puts `bytes` in place of the file in one step: written in full to a new
+  // file beside it, flushed, given the old permission bits, renamed over it.
+  // On any failure the old file stays as it was and the new one is removed.
+  void replace(std::string_view dosPath, std::string_view bytes);
+
+  // Another program may have changed folders: read them afresh when needed.
+  void forgetFolders() { folders_.clear(); }
+
+ private:
+  FolderIndex& indexOf(const std::string& hostFolder);
+  void noteAdded(const std::string& hostPath);
+  void noteRemoved(const std::string& hostPath);
+
+  std::string currentFolder_;
+  std::unordered_map<std::string, FolderIndex> folders_;
+};
+
+}  // namespace morvel

@@ -1,0 +1,121 @@
+#include "platform/Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Failure.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::size_t kOutputBuffer = 1 << 16;
+
+std::uint64_t lengthOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) failWithErrno("fstat");
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string readAtFd(int fd, std::uint64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(fd, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failWithErrno("pread");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+std::size_t MemorySource::readSome(char* buffer, std::size_t capacity) {
+  const std::size_t n = std::min(capacity, bytes_.size());
+  std::memcpy(buffer, bytes_.data(), n);
+  bytes_.remove_prefix(n);
+  return n;
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FileHandle::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void FileHandle::close() {
+  const int fd = release();
+  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) failWithErrno("close");
+}
+
+void writeAll(int fd, std::string_view bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failWithErrno("write");
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+}
+
+std::uint64_t InputFile::length() const { return lengthOf(handle_.fd()); }
+
+std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t n = ::read(handle_.fd(), buffer, capacity);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failWithErrno("read");
+    return static_cast<std::size_t>(n);
+  }
+}
+
+std::string InputFile::readAt(std::uint64_t offset, std::size_t count) const {
+  return readAtFd(handle_.fd(), offset, count);
+}
+
+std::uint64_t UpdateFile::length() const { return lengthOf(handle_.fd()); }
+
+std::string UpdateFile::readAt(std::uint64_t offset, std::size_t count) const {
+  return readAtFd(handle_.fd(), offset, count);
+}
+
+void UpdateFile::writeAt(std::uint64_t offset, std::string_view bytes) {
+  writeAll(handle_.fd(), bytes, offset);
+  if (fsync(handle_.fd()) != 0) failWithErrno("fsync");
+}
+
+void OutputFile::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kOutputBuffer) flushBuffer();
+}
+
+void OutputFile::flushBuffer() {
+  writeAll(handle_.fd(), buffer_, written_);
+  written_ += buffer_.size();
+  buffer_.clear();
+}
+
+void OutputFile::close() {
+  flushBuffer();
+  handle_.close();
+}
+
+}  // namespace morvel

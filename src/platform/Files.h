@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ByteSource.h"
+
+namespace morvel {
+
+// An open file descriptor, closed when the owner goes away.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  ~FileHandle();
+
+  int fd() const { return fd_; }
+  int release();
+  // Closes now and reports a failing close (a delayed write error).
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A file open for reading, as a source of bytes and for reads at offsets.
+class InputFile : public ByteSource {
+ public:
+  explicit InputFile(FileHandle handle) : handle_(std::move(handle)) {}
+
+  std::uint64_t length() const;
+  std::size_t readSome(char* buffer, std::size_t capacity) override;
+  // Up to `count` bytes from `offset`; fewer at the end of the file.
+  std::string readAt(std::uint64_t offset, std::size_t count) const;
+  void close() { handle_.close(); }
+
+ private:
+  FileHandle handle_;
+};
+
+// A file open for reading and writing at offsets (the log).
+class UpdateFile {
+ public:
+  explicit UpdateFile(FileHandle handle) : handle_(std::move(handle)) {}
+
+  std::uint64_t length() const;
+  std::string readAt(std::uint64_t offset, std::size_t count) const;
+  // Writes all of `bytes` at `offset` and flushes them to disk.
+  void writeAt(std::uint64_t offset, std::string_view bytes);
+  void close() { handle_.close(); }
+
+ private:
+  FileHandle handle_;
+};
+
+// A file being written from its start, through a buffer.
+class OutputFile {
+ public:
+  explicit OutputFile(FileHandle handle) : handle_(std::move(handle)) {}
+
+  void write(std::string_view bytes);
+  void close();  // writes out the buffer first
+
+ private:
+  void flushBuffer();
+
+  FileHandle handle_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+};
+
+// Writes all of `bytes` to `fd`, failing on any short or refused write.
+void writeAll(int fd, std::string_view bytes, std::uint64_t offset);
+
+}  // namespace morvel

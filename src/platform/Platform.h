@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace morvel {
+
+// A local clock reading, to the hundredth of a second.
+struct ClockReading {
+  int year = 2000;
+  int month = 1;  // 1 to 12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+// Everything the program takes from the machine besides the screen. Tests
+// point it at a temporary folder and set the clock and the environment.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual FileSystem& files() = 0;
+  virtual ClockReading readClock() = 0;
+  // The command interpreter named by COMSPEC, when it is set.
+  virtual std::optional<std::string> commandInterpreter() = 0;
+  // Starts a program (never through a shell) in the current folder and waits
+  // for it; its exit status is not looked at. Failure if it cannot start.
+  virtual void runProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
+};
+
+// The real machine, with its file system seen from `currentFolder`.
+class SystemPlatform : public Platform {
+ public:
+  explicit SystemPlatform(std::string currentFolder);
+
+  FileSystem& files() override { return files_; }
+  ClockReading readClock() override;
+  std::optional<std::string> commandInterpreter() override;
+  void runProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+
+ private:
+  FileSystem files_;
+};
+
+}  // namespace morvel

@@ -1,0 +1,67 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/Failure.h"
+#include "platform/Platform.h"
+
+extern char** environ;
+
+namespace morvel {
+
+SystemPlatform::SystemPlatform(std::string currentFolder) : files_(std::move(currentFolder)) {}
+
+ClockReading SystemPlatform::readClock() {
+  const auto now = std::chrono::system_clock::now();
+  const auto sinceEpoch = now.time_since_epoch();
+  const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min,         local.tm_sec,     static_cast<int>(millis / 10)};
+}
+
+std::optional<std::string> SystemPlatform::commandInterpreter() {
+  const char* value = std::getenv("COMSPEC");
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+void SystemPlatform::runProgram(const std::string& program,
+                                const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  // The child's own output would scribble over our screen.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, files_.currentFolder().c_str());
+  pid_t child = 0;
+  const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    errno = error;
+    failWithErrno("start " + program);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) failWithErrno("wait");
+  }
+  // Whatever it did, the folders may have changed under us.
+  files_.forgetFolders();
+}
+
+}  // namespace morvel

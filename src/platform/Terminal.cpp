@@ -1,0 +1,129 @@
+#include "platform/Terminal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Cp437.h"
+
+namespace morvel {
+namespace {
+
+// Standard output may be gone (a closed pipe); the run goes on regardless.
+void writeOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+constexpr char kBell = '\x07';
+
+// The text palette's order differs from ECMA-48's in blue/red and cyan/yellow.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string sgr(ColourPair colours) {
+  const int fg = colours.foreground & 15;
+  const int foreground = (fg < 8 ? 30 : 90) + kAnsiColour[fg & 7];
+  const int background = 40 + kAnsiColour[colours.background & 7];
+  return "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(background) + "m";
+}
+
+std::string cursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+class LiveTerminal : public ConsoleObserver {
+ public:
+  void cleared(ColourPair colours) override {
+    pending_ += setColours(colours) + "\x1b[2J" + cursorTo(1, 1);
+    row_ = 1;
+    column_ = 1;
+  }
+
+  void painted(int row, int column, const Cell& cell) override {
+    if (row != row_ || column != column_) pending_ += cursorTo(row, column);
+    pending_ += setColours(cell.colours);
+    pending_ += cp437Glyph(cell.character);
+    row_ = row;
+    // The terminal's own wrap at the last column is not ours; always reposition.
+    column_ = column < kScreenColumns ? column + 1 : 0;
+  }
+
+  void scrolled() override {
+    // Row 25 stays: scroll only inside a region of rows 1 to 24.
+    pending_ += setColours(ColourPair{}) + "\x1b[1;24r" + cursorTo(24, 1) + "\n\x1b[r";
+    row_ = 0;
+  }
+
+  void bell() override {
+    pending_ += kBell;
+    flush();
+  }
+
+  void settled(int, int) override { flush(); }
+
+  void finished(const ScreenCells&, int row, int column) override {
+    pending_ += cursorTo(row, std::min(column, kScreenColumns)) + "\x1b[0m";
+    current_.reset();
+    flush();
+  }
+
+ private:
+  std::string setColours(ColourPair colours) {
+    if (current_ && *current_ == colours) return {};
+    current_ = colours;
+    return sgr(colours);
+  }
+
+  void flush() {
+    writeOut(pending_);
+    pending_.clear();
+  }
+
+  std::string pending_;
+  std::optional<ColourPair> current_;
+  int row_ = 0;  // where the terminal's cursor is, 0 when unknown
+  int column_ = 0;
+};
+
+// Not a terminal: no escape sequences, the bells as they sound, and the
+// screen as plain text when the run is over.
+class PlainOutput : public ConsoleObserver {
+ public:
+  void cleared(ColourPair) override {}
+  void painted(int, int, const Cell&) override {}
+  void scrolled() override {}
+  void bell() override { writeOut(std::string_view(&kBell, 1)); }
+  void settled(int, int) override {}
+
+  void finished(const ScreenCells& screen, int, int) override {
+    std::string rows[kScreenRows];
+    int last = 0;
+    for (int r = 0; r < kScreenRows; ++r) {
+      std::string text;
+      for (const Cell& cell : screen[r]) text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (!text.empty()) last = r + 1;
+      rows[r] = std::move(text);
+    }
+    std::string out;
+    for (int r = 0; r < last; ++r) out += cp437ToUtf8(rows[r]) + "\n";
+    writeOut(out);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal() {
+  if (isatty(STDOUT_FILENO)) return std::make_unique<LiveTerminal>();
+  return std::make_unique<PlainOutput>();
+}
+
+}  // namespace morvel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace morvel {
+
+// A foreground (0-15) and background (0-7) colour of the text palette.
+struct ColourPair {
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  friend bool operator==(ColourPair, ColourPair) = default;
+};
+
+// One screen cell: a code page 437 byte in its colours.
+struct Cell {
+  unsigned char character = ' ';
+  ColourPair colours{};
+};
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
+
+// Told of every change to the screen model, to show it on a real device.
+class ConsoleObserver {
+ public:
+  virtual ~ConsoleObserver() = default;
+  virtual void cleared(ColourPair colours) = 0;
+  virtual void painted(int row, int column, const Cell& cell) = 0;
+  virtual void scrolled() = 0;  // rows 1 to 24 up by one, a black row below
+  virtual void bell() = 0;
+  virtual void settled(int row, int column) = 0;  // an operation is complete
+  // The run is over: leave the device showing `screen`, the cursor where it stands.
+  virtual void finished(const ScreenCells& screen, int row, int column) = 0;
+};
+
+// Draws at once with ECMA-48 sequences when standard output is a terminal;
+// otherwise writes only bells as they sound and the screen as plain text at
+// the end.
+std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal();
+
+}  // namespace morvel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Console.h"
+#include "platform/Platform.h"
+
+namespace morvel::testing {
+
+// The real file system under a fresh temporary folder, with a clock and a
+// COMSPEC that the test sets.
+class TestPlatform : public SystemPlatform {
+ public:
+  explicit TestPlatform(const std::string& folder) : SystemPlatform(folder) {}
+
+  ClockReading readClock() override { return clock; }
+  std::optional<std::string> commandInterpreter() override { return comspec; }
+
+  ClockReading clock{2026, 12, 22, 14, 3, 27, 0};
+  std::optional<std::string> comspec;
+};
+
+// What a whole run left: its screen and the files of its folder.
+struct RunOutcome {
+  Console console;
+  std::vector<std::string> rows;  // rows 1 to 25, trailing blanks removed
+  int bells = 0;
+
+  const std::string& row(int number) const { return rows.at(number - 1); }
+  // The colours of a row's cells from `first` to `last`, all alike or not.
+  bool coloured(int row, int first, int last, ColourPair colours) const;
+};
+
+// One fixture owns the run: a temporary folder, the platform, and helpers
+// to lay out a coordinator's setup and read back what a run did.
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest();
+  ~RunTest() override;
+
+  // Runs Morvel in-process on this command tail.
+  RunOutcome run(const std::string& commandTail);
+
+  std::filesystem::path path(const std::string& relative) const { return folder_ / relative; }
+  void write(const std::string& relative, const std::string& bytes) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  // Every file under the folder, by relative path, with its bytes.
+  std::map<std::string, std::string> snapshot() const;
+
+  // A control file as the compiler's setups have it, CR LF line ends.
+  void writeControlFile(const std::string& relative, const std::string& origin,
+                        const std::string& submit, const std::string& messages = "netmail");
+  // A stored message with this sender, subject and text.
+  static std::string storedMessage(const std::string& from, const std::string& subject,
+                                   const std::string& text = "Hello\r");
+
+  std::filesystem::path folder_;
+  TestPlatform platform_;
+};
+
+// The bytes of a file from the repository's fixtures.
+std::string fixture(const std::string& relative);
+
+}  // namespace morvel::testing
