@@ -1,0 +1,439 @@
+#!/usr/bin/env bash
+# The built binary against real faults: full disks (a small tmpfs, and the
+# file-size limit with SIGXFSZ ignored), access refused to an unprivileged
+# user, and a listing file that is a symbolic link. Each row checks the exit
+# status, the whole screen dump, and what is on disk afterwards.
+set -u -o pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+MORVEL=${MORVEL:-$here/../../build/morvel}
+FIXTURES=${FIXTURES:-$here/../fixtures}
+require_all() { [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; }
+
+[[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
+fixture=$FIXTURES/compiler/existing
+[[ -f $fixture/netmail/18.msg ]] || { echo "FAIL: no fixture at $fixture"; exit 1; }
+PYTHON=$(command -v python3) || { echo "FAIL: python3 is needed"; exit 1; }
+
+work=$(mktemp -d)
+mounts=()
+cleanup() {
+    local m
+    for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
+    chmod -R u+rwX "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"
+mkdir "$work/bin"
+cp "$MORVEL" "$work/bin/morvel"
+printf '#!/bin/sh\nexec %q %q "$@"\n' "$PYTHON" "$here/faults_comspec.py" >"$work/bin/comspec"
+chmod 755 "$work/bin/morvel" "$work/bin/comspec"
+
+# Root is refused nothing: refused access is met as uid 65534; anyone else
+# meets it as themselves.
+root=0
+[[ $(id -u) == 0 ]] && root=1
+OTHER=()
+can_refuse=1
+if ((root)); then
+    OTHER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${OTHER[@]}" test -x "$work/bin/morvel" 2>/dev/null || can_refuse=0
+fi
+can_mount=0
+probe=$work/probe
+mkdir "$probe"
+if mount -t tmpfs -o size=8k tmpfs "$probe" 2>/dev/null; then
+    umount "$probe"
+    can_mount=1
+fi
+
+failures=0
+skipped=()
+fail() { echo "FAIL [$row]: $*"; failures=$((failures + 1)); }
+
+# ---- the run -------------------------------------------------------------
+
+# A fresh copy of the setup: seg.ctl and netmail with 3, 17 and the compiler's 18.
+setup() {
+    row=$1
+    dir=$work/$row
+    screen=$work/$row.screen
+    logarg=LOG:seg.log
+    mkdir -p "$dir"
+    cp "$fixture/seg.ctl" "$dir/"
+    cp -r "$fixture/netmail" "$dir/"
+}
+
+# Runs the binary in the row's folder, behind an optional wrapper command.
+# Its output goes through pipes, which no file-size limit of the run reaches.
+run() {
+    { (cd "$dir" && unset COMSPEC && "$@" "$work/bin/morvel" seg.ctl "$logarg"
+        echo $? >"$screen.rc") 2>&1 >&3 3>&- | cat >"$screen.err"; } 3>&1 | cat >"$screen"
+    local status
+    status=$(cat "$screen.rc")
+    [[ $status == 0 ]] || fail "exit status $status"
+    [[ -s $screen.err ]] && fail "standard error holds: $(head -c 300 "$screen.err")"
+}
+
+as_other() { "${OTHER[@]}" "$@"; }
+# The file-size limit from the start; a write past it fails instead of killing.
+fsize_zero() { bash -c 'trap "" XFSZ; ulimit -f 0; exec "$@"' fsize_zero "$@"; }
+# As a batch job under a file-size limit meets it: SIGXFSZ as the system sets it.
+fsize_zero_signal() {
+    "$PYTHON" -c 'import os, resource, signal, sys
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+resource.setrlimit(resource.RLIMIT_FSIZE, (0, 0))
+os.execv(sys.argv[1], sys.argv[1:])' "$@"
+}
+# The listing is made in full; then the limit drops to $1 bytes.
+fsize_after_listing() {
+    local limit=$1
+    shift
+    bash -c 'trap "" XFSZ; exec "$@"' fsize_after_listing \
+        env COMSPEC="$work/bin/comspec" MORVEL_FAULTS_FSIZE="$limit" "$@"
+}
+
+# ---- the faults' means ---------------------------------------------------
+
+# Moves a folder's content onto a small tmpfs mounted in its place.
+onto_small_fs() {
+    local path=$1 inodes=${2:-}
+    local keep
+    keep=$(mktemp -d "$work/keep.XXXXXX")
+    cp -a "$path/." "$keep/"
+    mount -t tmpfs -o "size=64k,mode=755${inodes:+,nr_inodes=$inodes}" tmpfs "$path" ||
+        { fail "cannot mount tmpfs on $path"; return 1; }
+    mounts+=("$path")
+    cp -a "$keep/." "$path/"
+    rm -rf "$keep"
+}
+fill_blocks() {
+    dd if=/dev/zero of="$1/fill.dat" bs=4096 2>/dev/null
+    (($(df --output=avail "$1" | tail -1) == 0)) || fail "could not fill $1"
+}
+fill_inodes() {
+    local i=0
+    while touch "$1/fill$i.dat" 2>/dev/null; do i=$((i + 1)); done
+    (($(df --output=iavail "$1" | tail -1) == 0)) || fail "could not use up the inodes of $1"
+}
+
+# ---- what the user sees --------------------------------------------------
+
+nl=$'\n'
+fatal_block="     FATAL ERROR$nl Program Terminated$nl$nl$nl Please send a copy of your .CTL file to the author.$nl"
+# The fatal screen below the status line, as the failing step left it.
+fatal_after() { printf '\a\a\n\n %s\n\n%s' "$1" "$fatal_block"; }
+no_message_then_fatal() { printf '\a\a\a\n Unable to locate any MNL messages\n\n%s' "$fatal_block"; }
+finished() {
+    printf '\n\n Finished\n\n Morvel Version 0.1\xc3\x9f\n\n%s\n\n%s\n%s\n%s\n%s\n' \
+        " The compiler's message now carries Morvel's header, ready to be sent." \
+        " Its subject is kept; it goes from Morvel to Coordinator, dated now." \
+        " The addresses are NETADDRESS and SUBMIT of the compiler's .CTL file," \
+        " and a CRASH or HOLD after the SUBMIT address marks the message so." \
+        " This run is recorded in the log file named after LOG: on the command line."
+}
+reading="Reading Config files"
+rewriting="Rewriting nessage number 18"
+updating="Updating LOG file: umber 18"
+
+expect_screen() {
+    local want
+    want=$("$@"; echo x)
+    want=${want%x}
+    [[ $(cat "$screen"; echo x) == "${want}x" ]] ||
+        fail "screen differs from $*:$nl$(diff <(printf %s "$want" | cat -A) <(cat -A "$screen"))"
+}
+
+# ---- what is on disk -----------------------------------------------------
+
+# The folder holds exactly these names (fillers aside): no temporary file,
+# no listing, no stray message.
+expect_names() {
+    local path=$1
+    shift
+    local got want
+    got=$(shopt -s nullglob dotglob && cd "$path" &&
+        for f in *; do [[ $f == fill* ]] || echo "$f"; done | sort | tr '\n' ' ')
+    want=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [[ $got == "$want" ]] || fail "$path holds [${got% }], not [${want% }]"
+}
+expect_same() { cmp -s "$1" "$2" || fail "$2 changed"; }
+expect_size() {
+    local size
+    size=$(stat -c %s "$1" 2>/dev/null) || { fail "$1 is missing"; return; }
+    [[ $size == "$2" ]] || fail "$1 has $size bytes, not $2"
+}
+# Morvel's header over the compiler's subject, in full.
+expect_rewritten() {
+    "$PYTHON" - "$1" "$fixture/netmail/18.msg" <<'PY' || fail "$1 is not the rewritten message"
+import sys
+got, old = (open(p, 'rb').read() for p in sys.argv[1:3])
+ok = (len(got) == 215 and got[:7] == b'Morvel\0' and got[36:48] == b'Coordinator\0'
+      and got[72:144] == old[72:144] and got.endswith(b'\x01PID: Morvel Ver 0.1\xe1\r\n'))
+sys.exit(0 if ok else 1)
+PY
+}
+untouched_netmail() {
+    local m
+    expect_names "$dir/netmail" 3.msg 17.msg 18.msg "$@"
+    for m in 3 17 18; do expect_same "$fixture/netmail/$m.msg" "$dir/netmail/$m.msg"; done
+}
+old_log() { for _ in 1 2 3 4 5 6 7 8 9 10; do printf 'Morvel created Y2K message without error\r\n\r\n'; done; }
+
+# ---- full disk -----------------------------------------------------------
+
+disk_full_listing() {
+    setup disk_full_listing
+    onto_small_fs "$dir" || return
+    fill_blocks "$dir"
+    run
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail x.lax
+    expect_size "$dir/x.lax" 0
+    untouched_netmail
+}
+
+fsize_zero_listing() {
+    setup fsize_zero_listing
+    run fsize_zero
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail x.lax
+    expect_size "$dir/x.lax" 0
+    untouched_netmail
+}
+
+# The limit's signal must not kill the run: the write fails like any other.
+fsize_zero_default_signal() {
+    setup fsize_zero_default_signal
+    run fsize_zero_signal
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail x.lax
+    expect_size "$dir/x.lax" 0
+    untouched_netmail
+}
+
+# 20 is someone else's: the walk creates and deletes an empty 19 on the full disk.
+disk_full_netmail() {
+    setup disk_full_netmail
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    onto_small_fs "$dir/netmail" || return
+    fill_blocks "$dir/netmail"
+    run
+    expect_screen fatal_after "$rewriting"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail 20.msg
+    expect_same "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+}
+
+# The limit strikes half way through the new message.
+fsize_message() {
+    setup fsize_message
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    run fsize_after_listing 100
+    expect_screen fatal_after "$rewriting"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail 20.msg
+}
+
+# No inode left: the walk cannot create the missing 19 to probe it.
+no_inode_netmail() {
+    setup no_inode_netmail
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    onto_small_fs "$dir/netmail" 16 || return
+    fill_inodes "$dir/netmail"
+    run
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail 20.msg
+}
+
+# A new log on a full disk: it is created, empty, and the entry cannot follow.
+disk_full_log() {
+    setup disk_full_log
+    mkdir "$dir/logs"
+    logarg=LOG:logs/seg.log
+    onto_small_fs "$dir/logs" || return
+    fill_blocks "$dir/logs"
+    run
+    expect_screen fatal_after "$updating"
+    expect_names "$dir" seg.ctl netmail logs
+    expect_names "$dir/logs" SEG.LOG
+    expect_size "$dir/logs/SEG.LOG" 0
+    expect_names "$dir/netmail" 3.msg 17.msg 18.msg
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+# An old log of ten entries; the limit stands at its end.
+fsize_log() {
+    setup fsize_log
+    old_log >"$dir/seg.log"
+    run fsize_after_listing "$(stat -c %s "$dir/seg.log")"
+    expect_screen fatal_after "$updating"
+    expect_names "$dir" seg.ctl netmail seg.log
+    cmp -s "$dir/seg.log" <(old_log) || fail "seg.log changed"
+    expect_names "$dir/netmail" 3.msg 17.msg 18.msg
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+# No compiler's message, and its failure entry meets the full disk.
+disk_full_log_no_message() {
+    setup disk_full_log_no_message
+    rm "$dir/netmail/18.msg"
+    mkdir "$dir/logs"
+    logarg=LOG:logs/seg.log
+    onto_small_fs "$dir/logs" || return
+    fill_blocks "$dir/logs"
+    run
+    expect_screen no_message_then_fatal
+    expect_names "$dir" seg.ctl netmail logs
+    expect_names "$dir/logs" SEG.LOG
+    expect_size "$dir/logs/SEG.LOG" 0
+    expect_names "$dir/netmail" 3.msg 17.msg
+    expect_same "$fixture/netmail/17.msg" "$dir/netmail/17.msg"
+}
+
+# ---- refused access ------------------------------------------------------
+
+# The row's folder belongs to the unprivileged user, who runs the binary.
+setup_other() {
+    setup "$1"
+    ((root)) && chown -R 65534:65534 "$dir"
+}
+
+readonly_netmail() {
+    setup_other readonly_netmail
+    chmod 555 "$dir/netmail"
+    run as_other
+    expect_screen fatal_after "$rewriting"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail
+}
+
+readonly_message() {
+    setup_other readonly_message
+    chmod 444 "$dir/netmail/18.msg"
+    run as_other
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail
+}
+
+readonly_log() {
+    setup_other readonly_log
+    old_log >"$dir/seg.log"
+    chmod 444 "$dir/seg.log"
+    run as_other
+    expect_screen fatal_after "$updating"
+    expect_names "$dir" seg.ctl netmail seg.log
+    cmp -s "$dir/seg.log" <(old_log) || fail "seg.log changed"
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+missing_log_folder() {
+    setup_other missing_log_folder
+    logarg=LOG:nolog/seg.log
+    run as_other
+    expect_screen fatal_after "$updating"
+    expect_names "$dir" seg.ctl netmail
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+readonly_current_folder() {
+    setup_other readonly_current_folder
+    chmod 555 "$dir"
+    run as_other
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail
+}
+
+# A listing left behind read-only by someone else stays, and stops the run.
+readonly_listing() {
+    setup_other readonly_listing
+    printf 'old\r\n' >"$dir/x.lax"
+    ((root)) && chown 0:0 "$dir/x.lax"
+    chmod 444 "$dir/x.lax"
+    run as_other
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail x.lax
+    cmp -s "$dir/x.lax" <(printf 'old\r\n') || fail "x.lax changed"
+    untouched_netmail
+}
+
+# ---- the listing file is a symbolic link ---------------------------------
+
+listing_link() {
+    setup listing_link
+    printf 'keep me\n' >"$work/target"
+    touch -d '2001-02-03 04:05:06' "$work/target"
+    ln -s "$work/target" "$dir/x.lax"
+    run
+    expect_screen finished
+    expect_names "$dir" seg.ctl netmail SEG.LOG
+    expect_size "$dir/SEG.LOG" 44
+    [[ $(cat "$work/target") == 'keep me' ]] || fail "the link's target was written"
+    [[ $(stat -c %Y "$work/target") == $(date -d '2001-02-03 04:05:06' +%s) ]] ||
+        fail "the link's target was modified"
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+# The touch opens without creating through the link: that open fails.
+listing_link_dangling() {
+    setup listing_link_dangling
+    ln -s "$work/nowhere" "$dir/x.lax"
+    run
+    expect_screen fatal_after "$reading"
+    [[ -L $dir/x.lax ]] || fail "the dangling x.lax is gone"
+    [[ -e $work/nowhere || -L $work/nowhere ]] && fail "the link's target was created"
+    expect_names "$dir" seg.ctl netmail x.lax
+    untouched_netmail
+}
+
+# ---- the table -----------------------------------------------------------
+
+rows=(
+    "mount|disk_full_listing"
+    "|fsize_zero_listing"
+    "|fsize_zero_default_signal"
+    "mount|disk_full_netmail"
+    "|fsize_message"
+    "mount|no_inode_netmail"
+    "mount|disk_full_log"
+    "|fsize_log"
+    "mount|disk_full_log_no_message"
+    "refuse|readonly_netmail"
+    "refuse|readonly_message"
+    "refuse|readonly_log"
+    "refuse|missing_log_folder"
+    "refuse|readonly_current_folder"
+    "refuse|readonly_listing"
+    "|listing_link"
+    "|listing_link_dangling"
+)
+for entry in "${rows[@]}"; do
+    need=${entry%%|*}
+    name=${entry#*|}
+    if [[ $need == mount && $can_mount == 0 ]]; then
+        skipped+=("$name (no tmpfs can be mounted here)")
+        continue
+    fi
+    if [[ $need == refuse && $can_refuse == 0 ]]; then
+        skipped+=("$name (uid 65534 cannot reach the test folder $work)")
+        continue
+    fi
+    before=$failures
+    "$name"
+    [[ $failures == "$before" ]] && echo "ok   $name"
+done
+
+if ((failures > 0)); then
+    echo "FAIL: $failures check(s) failed"
+    exit 1
+fi
+if ((${#skipped[@]} > 0)); then
+    printf 'SKIP: %s\n' "${skipped[@]}"
+    require_all && { echo "FAIL: rows skipped under CI_REQUIRE_ALL"; exit 1; }
+    exit 77
+fi
+echo "PASS: ${#rows[@]} fault rows"
