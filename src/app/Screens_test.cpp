@@ -1,0 +1,224 @@
+#include "app/Screens.h"
+
+#include <string>
+
+#include "RunFixture.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ColourPair kNormal = ScreenStyle::Normal;
+constexpr ColourPair kNotice = ScreenStyle::Notice;
+constexpr ColourPair kAlert = ScreenStyle::Alert;
+constexpr ColourPair kTitle = ScreenStyle::Title;
+
+const std::string kTitleText = " Morvel Ver 0.1\xE1 ";
+const std::string kRequest = " Please send a copy of your .CTL file to the author.";
+
+// The usage text's rows, counted from its first (empty) line.
+void expectUsageFrom(const RunOutcome& outcome, int first) {
+  const std::string lines[] = {
+      "", "Command line syntax:-",
+      "", " MORVEL ~path and name of MNL .CTL file~ LOG:~path and name of log file~",
+      "", " Example:-",
+      "", " MORVEL C:\\MNL\\SEGMENT\\N442LIST.CTL LOG:C:\\MNL\\LOGS\\NET442.LOG",
+      "", "",
+      "",
+  };
+  for (int i = 0; i < 11; ++i) {
+    const int row = first + i;
+    EXPECT_EQ(outcome.row(row), lines[i]) << "row " << row;
+    if (!lines[i].empty()) {
+      EXPECT_TRUE(outcome.coloured(row, 1, static_cast<int>(lines[i].size()), kNotice)) << row;
+    }
+    // Empty lines are written in Notice colours too, but must paint nothing.
+    EXPECT_TRUE(outcome.coloured(row, static_cast<int>(lines[i].size()) + 1, 80, kNormal)) << row;
+  }
+}
+
+void expectBanner(const RunOutcome& outcome) {
+  EXPECT_EQ(outcome.row(1), std::string(31, ' ') + kTitleText.substr(0, 16));
+  EXPECT_TRUE(outcome.coloured(1, 32, 48, kTitle));
+  EXPECT_TRUE(outcome.coloured(1, 1, 31, kNormal));
+  EXPECT_TRUE(outcome.coloured(1, 49, 80, kNormal));
+  EXPECT_EQ(outcome.row(2), std::string(31, ' ') + std::string(17, '-'));
+  EXPECT_TRUE(outcome.coloured(2, 32, 48, kTitle));
+  EXPECT_TRUE(outcome.coloured(2, 1, 31, kNormal));
+  EXPECT_TRUE(outcome.coloured(2, 49, 80, kNormal));
+  for (int row = 3; row <= 6; ++row) {
+    const std::string& text = outcome.row(row);
+    ASSERT_GE(text.size(), 22u) << row;
+    ASSERT_LE(text.size(), 62u) << row;
+    EXPECT_EQ(text.substr(0, 21), std::string(21, ' ')) << "20 blanks, then the line's own blank";
+    EXPECT_NE(text[21], ' ') << row;
+    EXPECT_TRUE(outcome.coloured(row, 21, 62, kTitle)) << row;
+    EXPECT_TRUE(outcome.coloured(row, 1, 20, kNormal)) << row;
+    EXPECT_TRUE(outcome.coloured(row, 63, 80, kNormal)) << row;
+  }
+}
+
+void expectFatalBlockAt(const RunOutcome& outcome, int first) {
+  EXPECT_EQ(outcome.row(first), "     FATAL ERROR");
+  EXPECT_EQ(outcome.row(first + 1), " Program Terminated");
+  EXPECT_TRUE(outcome.coloured(first, 1, 20, kAlert));
+  EXPECT_TRUE(outcome.coloured(first + 1, 1, 20, kAlert));
+  EXPECT_TRUE(outcome.coloured(first, 21, 80, kNormal));
+  EXPECT_TRUE(outcome.coloured(first - 1, 1, 80, kNormal)) << "the empty Alert line paints nothing";
+  EXPECT_EQ(outcome.row(first + 2), "");
+  EXPECT_EQ(outcome.row(first + 3), "");
+  EXPECT_EQ(outcome.row(first + 4), kRequest);
+  EXPECT_TRUE(outcome.coloured(first + 4, 1, 52, kNormal));
+  EXPECT_EQ(outcome.row(first + 5), "");
+  EXPECT_EQ(outcome.row(first + 6), "");
+  EXPECT_EQ(outcome.console.cursorRow(), first + 7);
+  EXPECT_EQ(outcome.console.cursorColumn(), 1);
+  EXPECT_EQ(outcome.console.colours(), kNormal);
+}
+
+class Screens : public RunTest {
+ protected:
+  void plainSetup(const std::string& origin = "2:442/0", const std::string& submit = "2:24/0") {
+    writeControlFile("SEG.CTL", origin, submit);
+    write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  }
+};
+
+TEST_F(Screens, CommandLineErrorShowsItsLineAndTheUsage) {
+  const RunOutcome outcome = run("");
+  EXPECT_EQ(outcome.row(1), "");
+  EXPECT_TRUE(outcome.coloured(1, 1, 80, kNormal));
+  EXPECT_EQ(outcome.row(2), " Command line error");
+  EXPECT_TRUE(outcome.coloured(2, 1, 20, kAlert));
+  EXPECT_TRUE(outcome.coloured(2, 21, 80, kNormal));
+  expectUsageFrom(outcome, 3);
+  EXPECT_EQ(outcome.row(14), "");
+  EXPECT_EQ(outcome.console.cursorRow(), 14);
+  EXPECT_EQ(outcome.console.cursorColumn(), 1);
+  EXPECT_EQ(outcome.bells, 0);
+}
+
+TEST_F(Screens, BannerWithUsage) {
+  const RunOutcome outcome = run("/?");
+  expectBanner(outcome);
+  expectUsageFrom(outcome, 7);
+  EXPECT_EQ(outcome.console.cursorRow(), 18);
+  EXPECT_EQ(outcome.console.cursorColumn(), 1);
+  EXPECT_EQ(outcome.console.colours(), kNormal);
+  for (int row = 18; row <= 25; ++row) EXPECT_EQ(outcome.row(row), "") << row;
+}
+
+TEST_F(Screens, BannerWithTwoBlankLinesForTheVersion) {
+  const RunOutcome outcome = run("VER");
+  expectBanner(outcome);
+  for (int row = 7; row <= 25; ++row) {
+    EXPECT_EQ(outcome.row(row), "") << row;
+    EXPECT_TRUE(outcome.coloured(row, 1, 80, kNormal)) << row;
+  }
+  EXPECT_EQ(outcome.console.cursorRow(), 9);
+  EXPECT_EQ(outcome.console.cursorColumn(), 1);
+}
+
+TEST_F(Screens, StatusTextsOverwriteOneAnotherOnRowThree) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(outcome.row(3), " Finished");
+  // The 31 blanks are painted too, so nothing of the longer texts shows.
+  EXPECT_TRUE(outcome.coloured(3, 2, 40, kNotice));
+  EXPECT_TRUE(outcome.coloured(3, 1, 1, kNormal));
+  EXPECT_TRUE(outcome.coloured(3, 41, 80, kNormal));
+}
+
+TEST_F(Screens, FatalBlockAfterTheLogStatusLeavesTheEarlierStatusVisible) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:nowhere\\seg.log");
+  EXPECT_EQ(outcome.row(3), " Updating LOG file: umber 1");
+  EXPECT_TRUE(outcome.coloured(3, 2, 28, kNotice));
+  EXPECT_EQ(outcome.row(4), "");
+  expectFatalBlockAt(outcome, 5);
+  EXPECT_EQ(outcome.console.cursorRow(), 12);
+  EXPECT_EQ(outcome.bells, 2);
+}
+
+TEST_F(Screens, FatalBlockAfterTheFirstStatus) {
+  // Only four of the five values: the control file reader calls the fatal screen itself.
+  write("SEG.CTL", "OUTFILE NET442\r\nNETADDRESS 2:442/0\r\nMASTER m\r\nMESSAGES netmail\r\n");
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(outcome.row(3), " Reading Config files");
+  expectFatalBlockAt(outcome, 5);
+  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_FALSE(exists("SEG.LOG"));
+}
+
+TEST_F(Screens, FatalScreenEndsAPartlyWrittenRowFirst) {
+  Console console;
+  morvel::Run whole(platform_, console, "");
+  console.clearScreen();
+  console.moveCursor(7, 1);
+  console.writeText("half a line");
+  EXPECT_THROW(failFatal(whole), EndRun);
+  RunOutcome outcome;
+  outcome.console = console;
+  for (int row = 1; row <= Console::kRows; ++row) outcome.rows.push_back(console.rowText(row));
+  EXPECT_EQ(outcome.row(7), "half a line");
+  expectFatalBlockAt(outcome, 8);
+  EXPECT_EQ(console.bells(), 2);
+}
+
+TEST_F(Screens, FatalScreenScrollsNearTheBottom) {
+  Console console;
+  morvel::Run whole(platform_, console, "");
+  console.clearScreen();
+  console.moveCursor(25, 1);
+  console.writeText("bottom");
+  console.moveCursor(1, 1);
+  console.writeText("top");
+  console.moveCursor(20, 1);
+  EXPECT_THROW(failFatal(whole), EndRun);
+  // Rows 21 to 28 would be needed: four rows scroll out at the top.
+  EXPECT_EQ(console.rowText(1), "");
+  EXPECT_EQ(console.rowText(17), "     FATAL ERROR");
+  EXPECT_EQ(console.rowText(18), " Program Terminated");
+  EXPECT_EQ(console.rowText(21), kRequest);
+  EXPECT_EQ(console.rowText(25), "bottom");
+  EXPECT_EQ(console.cursorRow(), 24);
+}
+
+TEST_F(Screens, FinalScreenAfterASuccessfulRun) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(outcome.row(4), "");
+  EXPECT_EQ(outcome.row(5), " Morvel Version 0.1\xE1");
+  EXPECT_EQ(outcome.row(6), "");
+  EXPECT_EQ(outcome.row(8), "");
+  EXPECT_EQ(outcome.row(13), "");
+  for (int row : {7, 9, 10, 11, 12}) {
+    const std::string& text = outcome.row(row);
+    ASSERT_GE(text.size(), 2u) << row;
+    EXPECT_EQ(text[0], ' ') << row;
+    EXPECT_NE(text[1], ' ') << row;
+  }
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 3) continue;
+    EXPECT_TRUE(outcome.coloured(row, 1, 80, kNormal)) << row;
+  }
+  for (int row = 14; row <= 25; ++row) EXPECT_EQ(outcome.row(row), "") << row;
+  EXPECT_EQ(outcome.console.cursorRow(), 14);
+  EXPECT_EQ(outcome.console.cursorColumn(), 1);
+  EXPECT_EQ(outcome.bells, 0);
+}
+
+TEST_F(Screens, StatusShowsTheMessageNumberBetweenBlanks) {
+  // A run that fails right after the number was shown keeps it on row 3.
+  plainSetup("2:442/70000");
+  fs::rename(path("netmail/1.msg"), path("netmail/1234.msg"));
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(outcome.row(3), " Rewriting nessage number 1234");
+  EXPECT_TRUE(outcome.coloured(3, 2, 31, kNotice)) << "the blank after the number is written";
+  EXPECT_TRUE(outcome.coloured(3, 32, 80, kNormal));
+  expectFatalBlockAt(outcome, 5);
+}
+
+}  // namespace
+}  // namespace morvel::testing

@@ -1,0 +1,252 @@
+#include "report/Log.h"
+
+#include <set>
+#include <string>
+
+#include "RunFixture.h"
+#include "report/Failures.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSuccess = "Morvel created Y2K message without error\r\n\r\n";
+const std::string kNoMessage =
+    " Morvel FATAL ERROR\r\n\r\n"
+    " Unable to locate any valid MNL messages in netmail folder\r\n\r\n";
+const std::string kNoControlFile =
+    " Morvel FATAL ERROR\r\n\r\n"
+    " Unable to locate CTL file\r\n\r\n";
+
+class Log : public RunTest {
+ protected:
+  // The stage on its own, on a record that holds only the paths.
+  template <typename Stage>
+  Console runStage(Stage stage, const std::string& logPath,
+                   const std::string& controlPath = "SEG.CTL") {
+    Console console;
+    morvel::Run whole(platform_, console, "");
+    whole.context.logPath = logPath;
+    whole.context.controlPath = controlPath;
+    try {
+      stage(whole);
+    } catch (const EndRun&) {
+    }
+    return console;
+  }
+
+  void plainSetup() {
+    writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+    write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  }
+
+  // A setup whose netmail folder holds no message of the compiler.
+  void noMessageSetup() {
+    writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+    write("netmail/1.msg", storedMessage("Someone", "Hello"));
+  }
+
+  std::set<std::string> names() const {
+    std::set<std::string> result;
+    for (const auto& [name, bytes] : snapshot()) result.insert(name);
+    return result;
+  }
+};
+
+TEST_F(Log, EntriesByteForByte) {
+  EXPECT_EQ(kSuccess.size(), 44u);
+  EXPECT_EQ(kNoMessage.size(), 85u);
+  EXPECT_EQ(kNoControlFile.size(), 53u);
+
+  runStage(updateLog, "A.LOG");
+  EXPECT_EQ(read("A.LOG"), kSuccess);
+  runStage(failNoMessage, "B.LOG");
+  EXPECT_EQ(read("B.LOG"), kNoMessage);
+  runStage(failNoControlFile, "C.LOG");
+  EXPECT_EQ(read("C.LOG"), kNoControlFile);
+}
+
+TEST_F(Log, CreatedWhenMissingWithExactlyTheSuccessEntry) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(outcome.row(3), " Finished");
+  EXPECT_EQ(read("SEG.LOG"), kSuccess);
+}
+
+TEST_F(Log, EndOfTextMarkNearTheEnd) {
+  const std::string text(300, 'L');
+  const struct {
+    std::string log;
+    std::string expected;
+  } cases[] = {
+      // No mark: after the last byte.
+      {text, text + kSuccess},
+      // The last byte: overwritten, the file grows by the entry less one.
+      {text + "\x1A", text + kSuccess},
+      // 128 bytes from the end is still among the last 128.
+      {text + "\x1A" + std::string(127, 'z'), text + kSuccess + std::string(127 - 43, 'z')},
+      // One further back is not.
+      {text + "\x1A" + std::string(128, 'z'), text + "\x1A" + std::string(128, 'z') + kSuccess},
+      {text + "\x1A" + std::string(199, 'z'), text + "\x1A" + std::string(199, 'z') + kSuccess},
+      // The first mark among the last 128 counts.
+      {text + "\x1A\x1A", text + kSuccess},
+      {text + "ab\x1A" + "cd\x1A", text + "ab" + kSuccess},
+      // A short file is looked at whole.
+      {"\x1A", kSuccess},
+      {"x\x1Ay", "x" + kSuccess},
+  };
+  for (const auto& c : cases) {
+    write("SEG.LOG", c.log);
+    runStage(updateLog, "SEG.LOG");
+    EXPECT_EQ(read("SEG.LOG"), c.expected) << "log of " << c.log.size() << " bytes";
+  }
+}
+
+TEST_F(Log, ExistingLogInLowerCaseIsAppendedTo) {
+  plainSetup();
+  write("seg.log", "earlier entries\r\n");
+  run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(read("seg.log"), "earlier entries\r\n" + kSuccess);
+  EXPECT_FALSE(exists("SEG.LOG"));
+}
+
+TEST_F(Log, GrowsByTheEntryLessOneOverAFinalMark) {
+  plainSetup();
+  const std::string old = "Morvel created Y2K message without error\r\n\r\n\x1A";
+  write("SEG.LOG", old);
+  run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(read("SEG.LOG").size(), old.size() + 44 - 1);
+  EXPECT_EQ(read("SEG.LOG"), kSuccess + kSuccess);
+}
+
+TEST_F(Log, SuccessThenNoMessage) {
+  plainSetup();
+  write("SEG.LOG", "old\r\n");
+  EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
+  // The rewritten message is no longer the compiler's.
+  const RunOutcome second = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(second.row(2), " Unable to locate any MNL messages");
+  EXPECT_EQ(read("SEG.LOG"), "old\r\n" + kSuccess + kNoMessage);
+}
+
+TEST_F(Log, EmptyPathThroughUpdateLogEndsOnTheFatalScreen) {
+  plainSetup();
+  const auto before = names();
+  const RunOutcome outcome = run("seg.ctl LOG:");
+  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel") << "written before the log";
+}
+
+TEST_F(Log, EmptyPathThroughNoMessageEndsOnTheFatalScreen) {
+  noMessageSetup();
+  const auto before = snapshot();
+  const RunOutcome outcome = run("seg.ctl LOG:");
+  EXPECT_EQ(outcome.row(2), " Unable to locate any MNL messages");
+  EXPECT_TRUE(outcome.coloured(2, 1, 35, ScreenStyle::Alert));
+  EXPECT_EQ(outcome.row(4), "     FATAL ERROR");
+  EXPECT_EQ(outcome.row(5), " Program Terminated");
+  EXPECT_EQ(outcome.bells, 3);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Log, EmptyPathThroughNoControlFileSkipsTheLog) {
+  write("SEG.CTL", "x");
+  const auto before = snapshot();
+  const RunOutcome outcome = run("seg.ctl LOG:");
+  EXPECT_EQ(outcome.row(2), " Unable to locate ctl file SEG.CTL");
+  EXPECT_TRUE(outcome.coloured(2, 1, 34, ScreenStyle::Alert));
+  EXPECT_EQ(outcome.row(4), "");
+  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Log, BlankPathIsNotEmptyForNoControlFile) {
+  write("SEG.CTL", "x");
+  const RunOutcome outcome = run("seg.ctl LOG: ");
+  // A name of one blank: the log is written under it.
+  EXPECT_EQ(read(" "), kNoControlFile);
+  EXPECT_EQ(outcome.bells, 2);
+}
+
+TEST_F(Log, MissingFolderThroughUpdateLogAfterTheMessageWasWritten) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:nowhere\\seg.log");
+  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_FALSE(exists("nowhere"));
+  EXPECT_FALSE(exists("NOWHERE"));
+  EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel");
+}
+
+TEST_F(Log, PathNamingAFolderEndsOnTheFatalScreen) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:netmail");
+  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fs::is_directory(path("netmail")));
+}
+
+TEST_F(Log, MissingFolderInAFailureRoutineGivesThreeBells) {
+  noMessageSetup();
+  const RunOutcome noMessage = run("seg.ctl LOG:nowhere\\seg.log");
+  EXPECT_EQ(noMessage.row(2), " Unable to locate any MNL messages");
+  EXPECT_EQ(noMessage.row(4), "     FATAL ERROR");
+  EXPECT_EQ(noMessage.bells, 3);
+
+  write("ONE.CTL", "x");
+  const RunOutcome noControl = run("one.ctl LOG:nowhere\\seg.log");
+  EXPECT_EQ(noControl.row(2), " Unable to locate ctl file ONE.CTL");
+  EXPECT_EQ(noControl.row(4), "     FATAL ERROR");
+  EXPECT_EQ(noControl.row(5), " Program Terminated");
+  EXPECT_EQ(noControl.bells, 3);
+  EXPECT_FALSE(exists("nowhere"));
+  EXPECT_FALSE(exists("NOWHERE"));
+}
+
+TEST_F(Log, EachFailureScreenSoundsTwoBells) {
+  noMessageSetup();
+  const RunOutcome noMessage = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(noMessage.row(2), " Unable to locate any MNL messages");
+  EXPECT_EQ(noMessage.bells, 2);
+  EXPECT_EQ(noMessage.console.cursorRow(), 3);
+  EXPECT_EQ(read("SEG.LOG"), kNoMessage);
+
+  const RunOutcome noControl = run("missing.ctl LOG:other.log");
+  EXPECT_EQ(noControl.row(2), " Unable to locate ctl file MISSING.CTL");
+  EXPECT_EQ(noControl.bells, 2);
+  EXPECT_EQ(read("OTHER.LOG"), kNoControlFile);
+  EXPECT_EQ(read("MISSING.CTL"), "") << "created empty by the existence test";
+
+  write("BAD.CTL", "OUTFILE x\r\n");
+  const RunOutcome fatal = run("bad.ctl LOG:bad.log");
+  EXPECT_EQ(fatal.row(5), "     FATAL ERROR");
+  EXPECT_EQ(fatal.bells, 2);
+  EXPECT_FALSE(exists("BAD.LOG"));
+}
+
+TEST_F(Log, LongControlPathRunsOntoTheNextRow) {
+  const std::string fits(53, 'C');
+  const std::string tooLong(54, 'C');
+  write(fits, "x");
+  write(tooLong, "x");
+  const RunOutcome first = run(fits + " LOG:seg.log");
+  EXPECT_EQ(first.row(2), " Unable to locate ctl file " + fits);
+  EXPECT_TRUE(first.coloured(2, 1, 80, ScreenStyle::Alert));
+  const RunOutcome second = run(tooLong + " LOG:seg.log");
+  EXPECT_EQ(second.row(2), " Unable to locate ctl file");
+  EXPECT_EQ(second.row(3), tooLong);
+  EXPECT_TRUE(second.coloured(3, 1, 54, ScreenStyle::Alert));
+  EXPECT_EQ(second.bells, 2);
+  // A full row is still a one-row alert: the fatal block follows right below it.
+  const RunOutcome third = run(fits + " LOG:nowhere\\seg.log");
+  EXPECT_EQ(third.row(2), " Unable to locate ctl file " + fits);
+  EXPECT_EQ(third.row(3), "");
+  EXPECT_EQ(third.row(4), "     FATAL ERROR");
+  EXPECT_EQ(third.bells, 3);
+}
+
+}  // namespace
+}  // namespace morvel::testing
