@@ -96,10 +96,17 @@ void FileSystem::noteRemoved(const std::string& hostPath) {
 
 void FileSystem::touch(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
+  if (isSymbolicLink(path)) {
+    // Never created through: a link to nothing is left for what follows the
+    // touch (a delete, or an open that fails), and its target stays unmade.
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return;
+    if (fd < 0) failWithErrno("touch " + path);
+    FileHandle(fd).close();
+    return;
+  }
   const bool existed = entryExists(path);
-  // A link is opened, never created through: its target stays as it was.
-  const int create = isSymbolicLink(path) ? 0 : O_CREAT;
-  FileHandle file = openOrFail(path, O_WRONLY | O_APPEND | create, "touch");
+  FileHandle file = openOrFail(path, O_WRONLY | O_APPEND | O_CREAT, "touch");
   file.close();
   if (!existed) noteAdded(path);
 }

@@ -378,16 +378,15 @@ listing_link() {
     expect_rewritten "$dir/netmail/18.msg"
 }
 
-# The touch opens without creating through the link: that open fails.
+# A link to nothing is deleted like any leftover listing; its target is never made.
 listing_link_dangling() {
     setup listing_link_dangling
     ln -s "$work/nowhere" "$dir/x.lax"
     run
-    expect_screen fatal_after "$reading"
-    [[ -L $dir/x.lax ]] || fail "the dangling x.lax is gone"
+    expect_screen finished
     [[ -e $work/nowhere || -L $work/nowhere ]] && fail "the link's target was created"
-    expect_names "$dir" seg.ctl netmail x.lax
-    untouched_netmail
+    expect_names "$dir" seg.ctl netmail SEG.LOG
+    expect_rewritten "$dir/netmail/18.msg"
 }
 
 # ---- the table -----------------------------------------------------------
