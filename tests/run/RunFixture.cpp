@@ -43,6 +43,8 @@ RunTest::~RunTest() {
 }
 
 RunOutcome RunTest::run(const std::string& commandTail) {
+  // Each process starts with no folder read yet; so does each run here.
+  platform_.files().forgetFolders();
   RunOutcome outcome;
   morvel::Run whole(platform_, outcome.console, commandTail);
   runMorvel(whole);
