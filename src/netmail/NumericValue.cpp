@@ -46,14 +46,18 @@ double numericValue(std::string_view text) {
       ++at;
       c = next();
     }
-    bool exponentDigits = false;
+    bool anyDigit = false;
+    bool significant = false;  // past the leading zeros
     for (; c >= 0 && isDigit(static_cast<char>(c)); c = next()) {
-      // Beyond this many digits the value is zero or infinite anyway.
-      if (exponent.size() < 12) exponent += static_cast<char>(c);
-      exponentDigits = true;
+      // Leading zeros count for nothing; beyond a dozen digits the value is
+      // zero or infinite anyway.
+      const bool leadingZero = c == '0' && !significant;
+      if (!leadingZero && exponent.size() < 12) exponent += static_cast<char>(c);
+      if (!leadingZero) significant = true;
+      anyDigit = true;
       ++at;
     }
-    if (exponentDigits) number += exponent;
+    if (anyDigit) number += significant ? exponent : "e0";
   }
   return std::strtod(number.c_str(), nullptr);
 }

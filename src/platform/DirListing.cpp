@@ -64,7 +64,7 @@ std::string fileLine(const ShortName& name, const struct stat& st) {
   char time[16];
   std::snprintf(time, sizeof time, "%d:%02d%c", hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
   char line[128];
-  std::snprintf(line, sizeof line, "%-8s %-3s %14s %02d-%02d-%02d  %6s\r\n", name.base.c_str(),
+  std::snprintf(line, sizeof line, "%-8s %-3s%14s %02d-%02d-%02d  %6s\r\n", name.base.c_str(),
                 name.extension.c_str(),
                 withCommas(static_cast<unsigned long long>(st.st_size)).c_str(), local.tm_mon + 1,
                 local.tm_mday, local.tm_year % 100, time);

@@ -1,0 +1,129 @@
+#include "config/TextReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Failure.h"
+
+namespace morvel {
+namespace {
+
+using namespace std::string_literals;
+
+// Hands out at most `chunk` bytes per read, so that every refill of the
+// reader's buffer falls between two bytes of interest.
+class ChunkSource : public ByteSource {
+ public:
+  ChunkSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+  std::size_t readSome(char* buffer, std::size_t capacity) override {
+    const std::size_t n = std::min({capacity, chunk_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+};
+
+std::vector<std::string> linesOf(ByteSource& source) {
+  TextReader reader(source);
+  std::vector<std::string> lines;
+  while (!reader.atTextEnd()) lines.push_back(reader.readTextLine());
+  return lines;
+}
+
+struct LineCase {
+  const char* rule;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+const LineCase kLineCases[] = {
+    {"bytes as they stand", "\x80\xE1\xFF\x01\t\x7F", {"\x80\xE1\xFF\x01\t\x7F"}},
+    {"NUL dropped", "a\0b\0\r\0"s, {"ab", ""}},
+    {"only NULs", "\0\0\0"s, {""}},
+    {"CR ends the line", "a\rb\r", {"a", "b"}},
+    {"CR LF is one line end", "a\r\nb\r\n", {"a", "b"}},
+    {"only one LF goes with the CR", "a\r\n\nb", {"a", "\nb"}},
+    {"empty lines", "\r\r\n\r", {"", "", ""}},
+    {"CR CR LF", "a\r\r\n", {"a", ""}},
+    {"NUL after CR stays for the next line", "a\r\0\nb"s, {"a", "\nb"}},
+    {"LF alone is a byte of the line", "a\nb\nc\n", {"a\nb\nc\n"}},
+    {"LF CR never ends a line", "a\n\rb\rc", {"a\n\rb", "c"}},
+    {"run of LFs then CR", "a\n\n\rb\r", {"a\n\n\rb"}},
+    {"LF CR at a line start", "\n\rx\r", {"\n\rx"}},
+    {"LF right after a line end starts the next line", "a\r\n\n\rb\r", {"a", "\n\rb"}},
+    {"0x1A ends the text", "a\x1A" "b\rc\r", {"a"}},
+    {"0x1A right after a line end", "a\r\n\x1A" "b\r", {"a"}},
+    {"0x1A ends a line after LF", "a\n\x1A\r", {"a\n"}},
+    {"end of file ends the line", "abc", {"abc"}},
+    {"CR at the end gives no extra line", "abc\r", {"abc"}},
+    {"first byte 0x1A", "\x1A" "abc\r", {}},
+    {"empty", "", {}},
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.rule; }
+
+class TextReaderLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(TextReaderLines, FromMemory) {
+  MemorySource source(GetParam().bytes);
+  EXPECT_EQ(linesOf(source), GetParam().lines) << GetParam().rule;
+}
+
+TEST_P(TextReaderLines, OneByteAtATime) {
+  ChunkSource source(GetParam().bytes, 1);
+  EXPECT_EQ(linesOf(source), GetParam().lines) << GetParam().rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TextReaderLines, ::testing::ValuesIn(kLineCases));
+
+TEST(TextReader, LineHasNoLengthLimit) {
+  const std::string longLine(200'000, 'x');
+  const std::string bytes = longLine + "\r\nend";
+  MemorySource source(bytes);
+  EXPECT_EQ(linesOf(source), (std::vector<std::string>{longLine, "end"}));
+}
+
+// The reader's own buffer holds 64 KiB; pairs split across its edge still pair.
+TEST(TextReader, LineEndSplitAcrossTheBuffer) {
+  for (std::size_t at : {65'535u, 65'536u, 131'071u}) {
+    const std::string first(at, 'a');
+    const std::string crlfBytes = first + "\r\nb\r";
+    MemorySource crlf(crlfBytes);
+    EXPECT_EQ(linesOf(crlf), (std::vector<std::string>{first, "b"})) << at;
+    const std::string lfcrBytes = first + "\n\rb\r";
+    MemorySource lfcr(lfcrBytes);
+    EXPECT_EQ(linesOf(lfcr), (std::vector<std::string>{first + "\n\rb"})) << at;
+  }
+}
+
+TEST(TextReader, AtTextEndConsumesNothing) {
+  MemorySource source("ab\rcd");
+  TextReader reader(source);
+  EXPECT_FALSE(reader.atTextEnd());
+  EXPECT_FALSE(reader.atTextEnd());
+  EXPECT_EQ(reader.readTextLine(), "ab");
+  EXPECT_FALSE(reader.atTextEnd());
+  EXPECT_EQ(reader.readTextLine(), "cd");
+  EXPECT_TRUE(reader.atTextEnd());
+}
+
+TEST(TextReader, ReadingAtTextEndFails) {
+  for (const std::string& bytes : {""s, "\x1A"s, "x\r"s, "x\r\x1Ay"s}) {
+    MemorySource source(bytes);
+    TextReader reader(source);
+    while (!reader.atTextEnd()) reader.readTextLine();
+    EXPECT_THROW(reader.readTextLine(), Failure) << bytes;
+    EXPECT_TRUE(reader.atTextEnd());
+  }
+}
+
+}  // namespace
+}  // namespace morvel

@@ -1,0 +1,62 @@
+#include "platform/DosPath.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Failure.h"
+
+namespace morvel {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(DosPath, RefusedNames) {
+  const std::string refused[] = {
+      "",           "A\x01.MSG",  "A\x1F",      "A\tB",       "NET\\*.MSG", "NET\\?.MSG",
+      "A<B",        "A>B",        "A|B",        "A\"B",       "NET:X",      "C:NET:X",
+      "C::X",       "1:X",        "\\C:X",      ":X",         "CC:X",       "A\0B"s,
+  };
+  for (const std::string& text : refused) {
+    EXPECT_THROW(parseDosPath(text), Failure) << "'" << text << "'";
+  }
+}
+
+struct Parsed {
+  const char* text;
+  bool fromRoot;
+  std::vector<std::string> steps;
+};
+
+TEST(DosPath, DrivesAndSeparators) {
+  const Parsed cases[] = {
+      {"C:\\MNL\\N442.CTL", true, {"MNL", "N442.CTL"}},
+      {"c:\\mnl\\n442.ctl", true, {"mnl", "n442.ctl"}},
+      {"C:N442.CTL", false, {"N442.CTL"}},
+      {"N442.CTL", false, {"N442.CTL"}},
+      {"/home/fido/mnl/n442.ctl", true, {"home", "fido", "mnl", "n442.ctl"}},
+      {"SEG/SUB\\N442.CTL", false, {"SEG", "SUB", "N442.CTL"}},
+      {"\\\\/SEG//\\\\N442.CTL\\", true, {"SEG", "N442.CTL"}},
+      {"NETMAIL\\", false, {"NETMAIL"}},
+      {"C:", false, {}},
+      {"C:\\", true, {}},
+      {"..\\UP.MSG", false, {"..", "UP.MSG"}},
+      {"NAME WITH BLANKS.MSG", false, {"NAME WITH BLANKS.MSG"}},
+      {"\x80\xE1\xFF.MSG", false, {"\x80\xE1\xFF.MSG"}},
+  };
+  for (const Parsed& c : cases) {
+    const DosPath path = parseDosPath(c.text);
+    EXPECT_EQ(path.fromRoot, c.fromRoot) << c.text;
+    EXPECT_EQ(path.steps, c.steps) << c.text;
+  }
+}
+
+TEST(DosPath, FoldCaseTouchesOnlyAToZ) {
+  EXPECT_EQ(foldCase("n442.ctl"), "N442.CTL");
+  EXPECT_EQ(foldCase("az@[`{AZ"), "AZ@[`{AZ");
+  EXPECT_EQ(foldCase("\x84\x94\xE1x"), "\x84\x94\xE1X");
+}
+
+}  // namespace
+}  // namespace morvel

@@ -1,0 +1,153 @@
+#include "platform/FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "RunFixture.h"
+#include "platform/Failure.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Backslashes instead of slashes and a drive letter in front: the folder as
+// a DOS path.
+std::string dosFormOf(const fs::path& folder) {
+  std::string text = "C:" + folder.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+class FileSystemTest : public RunTest {
+ protected:
+  FileSystem& files() { return platform_.files(); }
+  std::string contentsOf(const std::string& dosPath) {
+    InputFile file = files().openForReading(dosPath);
+    return file.readAt(0, 1 << 16);
+  }
+  std::vector<std::string> namesIn(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path(relative))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(FileSystemTest, LowerCaseNamesOnDiskThroughUpperCasePaths) {
+  write("seg/n442.ctl", "control");
+  write("netmail/17.msg", "seventeen");
+  const std::string ways[] = {
+      "SEG\\N442.CTL", "seg/n442.ctl", "Seg\\N442.Ctl", "SEG//\\N442.CTL", "C:SEG\\N442.CTL",
+      dosFormOf(folder_) + "\\SEG\\N442.CTL", folder_.string() + "/seg/N442.CTL",
+  };
+  for (const std::string& way : ways) EXPECT_EQ(contentsOf(way), "control") << way;
+  EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), (folder_ / "netmail" / "17.msg").string());
+}
+
+TEST_F(FileSystemTest, NewNamesAreKeptAsWritten) {
+  write("netmail/1.msg", "one");
+  files().touch("NETMAIL\\NEW.MSG");
+  files().touch("NEWFILE.Txt");
+  EXPECT_EQ(namesIn("netmail"), (std::vector<std::string>{"1.msg", "NEW.MSG"}));
+  EXPECT_TRUE(exists("NEWFILE.Txt"));
+  EXPECT_EQ(read("netmail/1.msg"), "one");
+}
+
+TEST_F(FileSystemTest, ExactNamePreferredThenFirstInByteOrder) {
+  write("m/a.msg", "lower");
+  write("m/A.MSG", "upper");
+  write("m/a.MSG", "mixed");
+  EXPECT_EQ(contentsOf("M\\a.msg"), "lower");
+  EXPECT_EQ(contentsOf("M\\A.MSG"), "upper");
+  EXPECT_EQ(contentsOf("M\\a.MSG"), "mixed");
+  EXPECT_EQ(contentsOf("M\\A.msg"), "upper") << "A.MSG comes first in byte order";
+  EXPECT_EQ(contentsOf("M\\a.Msg"), "upper");
+}
+
+TEST_F(FileSystemTest, FolderStepsIgnoreCaseToo) {
+  write("Net/Mail/x.msg", "deep");
+  EXPECT_EQ(contentsOf("NET\\MAIL\\X.MSG"), "deep");
+  EXPECT_EQ(contentsOf("net\\mail\\x.msg"), "deep");
+}
+
+// The program learns of its own changes: a name it deleted is gone, and the
+// same name written anew is created as written.
+TEST_F(FileSystemTest, DeletedNameIsNotFoundAgain) {
+  write("netmail/17.msg", "x");
+  files().touch("NETMAIL\\17.MSG");
+  files().remove("NETMAIL\\17.MSG");
+  EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{});
+  EXPECT_THROW(files().openForReading("NETMAIL\\17.MSG"), Failure);
+  files().touch("NETMAIL\\17.MSG");
+  EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"17.MSG"});
+  files().remove("NETMAIL\\17.MSG");
+  EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{});
+}
+
+TEST_F(FileSystemTest, RefusedPathsFailAndTouchNothing) {
+  for (const char* bad : {"", "A*.MSG", "A?.MSG", "X>Y", "NET:X", "A\x01"}) {
+    EXPECT_THROW(files().touch(bad), Failure) << bad;
+    EXPECT_THROW(files().openForReading(bad), Failure) << bad;
+    EXPECT_THROW(files().remove(bad), Failure) << bad;
+  }
+  EXPECT_TRUE(snapshot().empty());
+}
+
+TEST_F(FileSystemTest, TouchCreatesEmptyAndKeepsExisting) {
+  write("keep.ctl", "abc\x1A");
+  files().touch("KEEP.CTL");
+  EXPECT_EQ(read("keep.ctl"), "abc\x1A");
+  files().touch("FRESH.CTL");
+  EXPECT_EQ(read("FRESH.CTL"), "");
+}
+
+TEST_F(FileSystemTest, TouchFailsOnAFolderOrAMissingFolder) {
+  fs::create_directories(path("netmail"));
+  EXPECT_THROW(files().touch("NETMAIL"), Failure);
+  EXPECT_THROW(files().touch("NOWHERE\\X.CTL"), Failure);
+  EXPECT_FALSE(exists("NOWHERE"));
+}
+
+TEST_F(FileSystemTest, TouchNeverCreatesAFileBehindALink) {
+  // A link to nothing is left for the delete that follows on the walk.
+  fs::create_symlink(path("target.msg"), path("link.msg"));
+  EXPECT_NO_THROW(files().touch("LINK.MSG"));
+  EXPECT_FALSE(exists("target.msg"));
+  EXPECT_TRUE(fs::is_symlink(path("link.msg")));
+}
+
+TEST_F(FileSystemTest, CreateForWritingRefusesALink) {
+  write("target.txt", "keep");
+  fs::create_symlink(path("target.txt"), path("x.lax"));
+  EXPECT_THROW(files().createForWriting("x.lax"), Failure);
+  EXPECT_EQ(read("target.txt"), "keep");
+}
+
+TEST_F(FileSystemTest, ReplaceKeepsPermissionsAndLeavesNoTemporary) {
+  write("netmail/1.msg", "old");
+  fs::permissions(path("netmail/1.msg"), fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read);
+  files().replace("NETMAIL\\1.MSG", "new bytes");
+  EXPECT_EQ(read("netmail/1.msg"), "new bytes");
+  EXPECT_EQ(fs::status(path("netmail/1.msg")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"1.msg"});
+}
+
+TEST_F(FileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporary) {
+  // A folder in the file's place: the rename over it fails at the last step.
+  fs::create_directories(path("netmail/1.msg"));
+  write("netmail/1.msg/inside", "x");
+  EXPECT_THROW(files().replace("NETMAIL\\1.MSG", "new"), Failure);
+  EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(read("netmail/1.msg/inside"), "x");
+}
+
+}  // namespace
+}  // namespace morvel::testing
