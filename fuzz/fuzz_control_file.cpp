@@ -1,0 +1,35 @@
+// The control file reader over fuzzed bytes: whatever it keeps must have the
+// shape the later stages rely on.
+#include <cstdint>
+#include <string>
+
+#include "FuzzCheck.h"
+#include "config/ControlFile.h"
+#include "config/Text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  morvel::MemorySource source(bytes);
+  morvel::TextReader reader(source);
+  const auto settings = morvel::readControlSettings(reader);
+  if (!settings) return 0;
+
+  check(!settings->outFile.empty() && !settings->netAddress.empty(), "an empty value kept");
+  check(!settings->submitAddress.empty(), "an empty destination");
+  check(settings->submitAddress.find(' ') == std::string::npos, "a blank in the destination");
+  check(settings->masterDir.size() >= 2 && settings->masterDir.back() == '\\',
+        "MASTER without its backslash");
+  check(settings->messagesDir.size() >= 2 && settings->messagesDir.back() == '\\',
+        "MESSAGES without its backslash");
+  check(settings->submitFlags == morvel::upperCased(settings->submitFlags), "flags not upper case");
+  check(settings->submitFlags.empty() || settings->submitFlags.front() != ' ', "flags with a blank first");
+  const int expected = (morvel::contains(settings->submitFlags, "CRASH") ? 2 : 0) +
+                       (morvel::contains(settings->submitFlags, "HOLD") ? 512 : 0);
+  check(settings->attributeExtra == expected, "attribute bits do not match the flags");
+  for (const std::string* value : {&settings->outFile, &settings->netAddress, &settings->masterDir,
+                                   &settings->messagesDir, &settings->submitAddress}) {
+    check(value->find('\0') == std::string::npos, "a NUL in a value");
+    check(value->front() != ' ', "a value with a blank first");
+  }
+  return 0;
+}

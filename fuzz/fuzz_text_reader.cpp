@@ -1,0 +1,71 @@
+// The line reader over fuzzed bytes, read whole and again in small pieces:
+// the lines must not depend on where the source's reads happen to end.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "config/TextReader.h"
+#include "platform/Failure.h"
+
+namespace {
+
+using morvel::ByteSource;
+using morvel::TextReader;
+
+class ChunkSource : public ByteSource {
+ public:
+  ChunkSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+  std::size_t readSome(char* buffer, std::size_t capacity) override {
+    const std::size_t n = std::min({capacity, chunk_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+};
+
+std::vector<std::string> linesOf(ByteSource& source) {
+  TextReader reader(source);
+  std::vector<std::string> lines;
+  while (!reader.atTextEnd()) lines.push_back(reader.readTextLine());
+  bool refused = false;
+  try {
+    reader.readTextLine();
+  } catch (const morvel::Failure&) {
+    refused = true;
+  }
+  check(refused, "a line read at the end of the text");
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t chunk = 1 + data[0] % 7;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  morvel::MemorySource whole(bytes);
+  const std::vector<std::string> lines = linesOf(whole);
+  ChunkSource pieces(bytes, chunk);
+  check(linesOf(pieces) == lines, "lines depend on how the source is read");
+
+  const std::string_view text = bytes.substr(0, bytes.find('\x1A'));
+  std::size_t kept = 0;
+  for (const std::string& line : lines) {
+    check(line.find('\0') == std::string::npos, "a NUL in a line");
+    check(line.find('\x1A') == std::string::npos, "0x1A in a line");
+    kept += line.size();
+  }
+  check(kept <= text.size(), "lines longer than the text");
+  const auto cr = std::count(text.begin(), text.end(), '\r');
+  check(lines.size() <= static_cast<std::size_t>(cr) + 1, "more lines than line ends");
+  check(lines.empty() == text.empty(), "an empty text gives no line, any other at least one");
+  return 0;
+}
