@@ -2,7 +2,6 @@
 // the lines must not depend on where the source's reads happen to end.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,21 +13,6 @@ namespace {
 
 using morvel::ByteSource;
 using morvel::TextReader;
-
-class ChunkSource : public ByteSource {
- public:
-  ChunkSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-  std::size_t readSome(char* buffer, std::size_t capacity) override {
-    const std::size_t n = std::min({capacity, chunk_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t chunk_;
-};
 
 std::vector<std::string> linesOf(ByteSource& source) {
   TextReader reader(source);
@@ -53,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   morvel::MemorySource whole(bytes);
   const std::vector<std::string> lines = linesOf(whole);
-  ChunkSource pieces(bytes, chunk);
+  morvel::MemorySource pieces(bytes, chunk);
   check(linesOf(pieces) == lines, "lines depend on how the source is read");
 
   const std::string_view text = bytes.substr(0, bytes.find('\x1A'));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,23 +11,6 @@ namespace morvel {
 namespace {
 
 using namespace std::string_literals;
-
-// Hands out at most `chunk` bytes per read, so that every refill of the
-// reader's buffer falls between two bytes of interest.
-class ChunkSource : public ByteSource {
- public:
-  ChunkSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-  std::size_t readSome(char* buffer, std::size_t capacity) override {
-    const std::size_t n = std::min({capacity, chunk_, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t chunk_;
-};
 
 std::vector<std::string> linesOf(ByteSource& source) {
   TextReader reader(source);
@@ -78,7 +59,7 @@ TEST_P(TextReaderLines, FromMemory) {
 }
 
 TEST_P(TextReaderLines, OneByteAtATime) {
-  ChunkSource source(GetParam().bytes, 1);
+  MemorySource source(GetParam().bytes, 1);
   EXPECT_EQ(linesOf(source), GetParam().lines) << GetParam().rule;
 }
 

@@ -37,7 +37,7 @@ std::string readAtFd(int fd, std::uint64_t offset, std::size_t count) {
 }  // namespace
 
 std::size_t MemorySource::readSome(char* buffer, std::size_t capacity) {
-  const std::size_t n = std::min(capacity, bytes_.size());
+  const std::size_t n = std::min({capacity, chunk_, bytes_.size()});
   std::memcpy(buffer, bytes_.data(), n);
   bytes_.remove_prefix(n);
   return n;
