@@ -27,7 +27,7 @@ trap cleanup EXIT
 chmod 755 "$work"
 mkdir "$work/bin"
 cp "$MORVEL" "$work/bin/morvel"
-printf '#!/bin/sh\nexec %q %q "$@"\n' "$PYTHON" "$here/faults_comspec.py" >"$work/bin/comspec"
+printf '#!/bin/sh\nexec %q %q "$@"\n' "$PYTHON" "$here/faults_interpreter.py" >"$work/bin/comspec"
 chmod 755 "$work/bin/morvel" "$work/bin/comspec"
 
 # Root is refused nothing: refused access is met as uid 65534; anyone else

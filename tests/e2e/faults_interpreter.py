@@ -2,7 +2,7 @@
 and then lowers morvel's file-size limit to MORVEL_FAULTS_FSIZE bytes, so
 that later writes of the run hit a full disk while the listing did not.
 
-Called as: faults_comspec.py /C 'dir <folder>\\*.MSG><file>'
+Called as: faults_interpreter.py /C 'dir <folder>\\*.MSG><file>'
 """
 import os
 import resource
