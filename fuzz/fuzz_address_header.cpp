@@ -47,10 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(bytes.size() >= morvel::HeaderField::size + 2, "shorter than a header");
   check(bytes.compare(0, 7, std::string("Morvel\0", 7)) == 0, "not from Morvel");
-  check(bytes[morvel::HeaderField::subject + morvel::kSubjectRoom] == '\0', "the subject lost its NUL");
+  check(bytes[morvel::HeaderField::subject + morvel::kSubjectRoom] == '\0',
+        "the subject lost its NUL");
   check(bytes.compare(morvel::HeaderField::size, 2, "\r\n") == 0, "no empty line after the header");
   const std::string pid = std::string("\x01PID: Morvel Ver ") + context.versionText + "\r\n";
-  check(bytes.size() >= pid.size() && bytes.compare(bytes.size() - pid.size(), pid.size(), pid) == 0,
-        "the message does not end with its PID line");
+  check(
+      bytes.size() >= pid.size() && bytes.compare(bytes.size() - pid.size(), pid.size(), pid) == 0,
+      "the message does not end with its PID line");
   return 0;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(settings->messagesDir.size() >= 2 && settings->messagesDir.back() == '\\',
         "MESSAGES without its backslash");
   check(settings->submitFlags == morvel::upperCased(settings->submitFlags), "flags not upper case");
-  check(settings->submitFlags.empty() || settings->submitFlags.front() != ' ', "flags with a blank first");
+  check(settings->submitFlags.empty() || settings->submitFlags.front() != ' ',
+        "flags with a blank first");
   const int expected = (morvel::contains(settings->submitFlags, "CRASH") ? 2 : 0) +
                        (morvel::contains(settings->submitFlags, "HOLD") ? 512 : 0);
   check(settings->attributeExtra == expected, "attribute bits do not match the flags");

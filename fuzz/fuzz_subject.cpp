@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c != '\0') withoutNuls += c;
   }
   check(withoutNuls.starts_with(line), "the first line is not the start of the file");
-  if (line.size() < withoutNuls.size()) check(withoutNuls[line.size()] == '\r', "the first line ended without a CR");
-  if (fromCompiler) check(morvel::contains(morvel::upperCased(withoutNuls), "MAKENL"), "MAKENL from nowhere");
+  if (line.size() < withoutNuls.size())
+    check(withoutNuls[line.size()] == '\r', "the first line ended without a CR");
+  if (fromCompiler)
+    check(morvel::contains(morvel::upperCased(withoutNuls), "MAKENL"), "MAKENL from nowhere");
   return 0;
 }

@@ -24,6 +24,8 @@ struct Run {
 // as it unwinds. Not a std::exception, so the error trap lets it pass.
 struct EndRun {};
 
-[[noreturn]] inline void endRun() { throw EndRun{}; }
+[[noreturn]] inline void endRun() {
+  throw EndRun{};
+}
 
 }  // namespace morvel

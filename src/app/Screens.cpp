@@ -21,6 +21,8 @@ static_assert([] {
   return true;
 }());
 
+// A line of the screen to a line here.
+// clang-format off
 constexpr std::string_view kUsage[] = {
     "",
     "Command line syntax:-",
@@ -34,6 +36,7 @@ constexpr std::string_view kUsage[] = {
     "",
     "",
 };
+// clang-format on
 
 constexpr std::string_view kInformation[] = {
     " The compiler's message now carries Morvel's header, ready to be sent.",

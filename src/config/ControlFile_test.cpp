@@ -11,7 +11,8 @@ using namespace std::string_literals;
 
 // Every value present, CR LF line ends; each case adds its own lines after it.
 const std::string kBase =
-    "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\nMESSAGES netmail\r\n";
+    "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\nMESSAGES "
+    "netmail\r\n";
 
 std::optional<ControlSettings> settingsOf(const std::string& bytes) {
   MemorySource source(bytes);
@@ -74,7 +75,9 @@ const ValueCase kValueCases[] = {
      &ControlSettings::outFile, "x\nMESSAGES y"},
 };
 
-void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ControlValues : public ::testing::TestWithParam<ValueCase> {};
 
@@ -91,9 +94,15 @@ TEST(ControlFlags, CrashAndHoldAnywhereInTheFlags) {
     const char* submit;
     int attributeExtra;
   } cases[] = {
-      {"2:24/0", 0},          {"2:24/0 crash", 2},        {"2:24/0 HOLD", 512},
-      {"2:24/0 crash hold", 514}, {"2:24/0 hold crash", 514}, {"2:24/0 nocrashing", 2},
-      {"2:24/0 threshold", 512},  {"2:24/0 direct", 0},       {"crash", 0},
+      {"2:24/0", 0},
+      {"2:24/0 crash", 2},
+      {"2:24/0 HOLD", 512},
+      {"2:24/0 crash hold", 514},
+      {"2:24/0 hold crash", 514},
+      {"2:24/0 nocrashing", 2},
+      {"2:24/0 threshold", 512},
+      {"2:24/0 direct", 0},
+      {"crash", 0},
       {"2:24/0 c rash", 0},
   };
   for (const auto& c : cases) {
@@ -115,7 +124,8 @@ TEST(ControlMissing, AnyMissingOrEmptyValueGivesNothing) {
       kBase + "SUBMIT   \r\n",
       // LF line ends: one line, of which only OUTFILE takes effect.
       "OUTFILE NET442\nSUBMIT 2:24/0\nNETADDRESS 2:442/0\nMASTER master\nMESSAGES netmail\n",
-      "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n\x1AMESSAGES n\r\n",
+      "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n\x1AMESSAGES "
+      "n\r\n",
   };
   for (const std::string& bytes : missing) EXPECT_FALSE(settingsOf(bytes)) << bytes;
 }

@@ -10,7 +10,9 @@ constexpr int kTextEnd = 0x1A;
 
 }  // namespace
 
-void touchFile(FileSystem& files, std::string_view dosPath) { files.touch(dosPath); }
+void touchFile(FileSystem& files, std::string_view dosPath) {
+  files.touch(dosPath);
+}
 
 TextReader::TextReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {}
 

@@ -40,16 +40,27 @@ const LineCase kLineCases[] = {
     {"run of LFs then CR", "a\n\n\rb\r", {"a\n\n\rb"}},
     {"LF CR at a line start", "\n\rx\r", {"\n\rx"}},
     {"LF right after a line end starts the next line", "a\r\n\n\rb\r", {"a", "\n\rb"}},
-    {"0x1A ends the text", "a\x1A" "b\rc\r", {"a"}},
-    {"0x1A right after a line end", "a\r\n\x1A" "b\r", {"a"}},
+    {"0x1A ends the text",
+     "a\x1A"
+     "b\rc\r",
+     {"a"}},
+    {"0x1A right after a line end",
+     "a\r\n\x1A"
+     "b\r",
+     {"a"}},
     {"0x1A ends a line after LF", "a\n\x1A\r", {"a\n"}},
     {"end of file ends the line", "abc", {"abc"}},
     {"CR at the end gives no extra line", "abc\r", {"abc"}},
-    {"first byte 0x1A", "\x1A" "abc\r", {}},
+    {"first byte 0x1A",
+     "\x1A"
+     "abc\r",
+     {}},
     {"empty", "", {}},
 };
 
-void PrintTo(const LineCase& c, std::ostream* out) { *out << c.rule; }
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.rule;
+}
 
 class TextReaderLines : public ::testing::TestWithParam<LineCase> {};
 

@@ -8,7 +8,9 @@ namespace {
 constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
   constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -43,6 +45,8 @@ std::string dateStampOf(ClockReading clock) {
   return std::string(stamp, 19);
 }
 
-void buildDateStamp(Run& run) { run.context.dateStamp = dateStampOf(run.platform.readClock()); }
+void buildDateStamp(Run& run) {
+  run.context.dateStamp = dateStampOf(run.platform.readClock());
+}
 
 }  // namespace morvel

@@ -19,7 +19,8 @@ std::string_view firstBytes(std::string_view text, Position count) {
 
 std::string_view lastBytes(std::string_view text, Position count) {
   if (count < 0) throw std::invalid_argument("address parts out of order");
-  return text.substr(text.size() - std::min<std::size_t>(text.size(), static_cast<std::size_t>(count)));
+  return text.substr(text.size() -
+                     std::min<std::size_t>(text.size(), static_cast<std::size_t>(count)));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ float highestListedNumber(TextReader& listing, float start) {
   while (!listing.atTextEnd()) {
     const std::string line = listing.readTextLine();
     if (line.empty() || line.front() == ' ') continue;
-    const float value = static_cast<float>(numericValue(std::string_view(line).substr(0, kNameField)));
+    const float value =
+        static_cast<float>(numericValue(std::string_view(line).substr(0, kNameField)));
     // Anything else could never be walked down to or named as a message.
     if (value > highest && value <= kHighestMessageNumber && value == std::floor(value)) {
       highest = value;

@@ -80,7 +80,8 @@ TEST(ListingNumbers, RealInterpreterListings) {
 class FolderScan : public RunTest {
  protected:
   // A local modification time, so that the listing's date and time are known.
-  void setModified(const std::string& relative, int year, int month, int day, int hour, int minute) {
+  void setModified(const std::string& relative, int year, int month, int day, int hour,
+                   int minute) {
     std::tm local{};
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
@@ -199,8 +200,8 @@ TEST_F(FolderScan, InterpreterThatCannotStartIsFatal) {
   writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
   writeCompilerMessage("netmail/1.msg");
   write("not-executable.sh", "#!/bin/sh\n");
-  for (const std::string& comspec : {path("no-such-program").string(),
-                                     path("not-executable.sh").string(), folder_.string()}) {
+  for (const std::string& comspec :
+       {path("no-such-program").string(), path("not-executable.sh").string(), folder_.string()}) {
     platform_.comspec = comspec;
     expectFatalScreen(run("seg.ctl LOG:seg.log"));
     EXPECT_FALSE(exists("SEG.LOG")) << comspec;

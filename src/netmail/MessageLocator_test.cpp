@@ -35,7 +35,8 @@ TEST(Subject, FullFieldRunsOnUntilTheFirstNul) {
 
 TEST(Subject, ShortFiles) {
   const std::string bytes = std::string(72, 'h') + "subject and no NUL at all";
-  for (std::size_t size = 0; size <= 72; ++size) EXPECT_EQ(subjectOf(bytes.substr(0, size)), "") << size;
+  for (std::size_t size = 0; size <= 72; ++size)
+    EXPECT_EQ(subjectOf(bytes.substr(0, size)), "") << size;
   EXPECT_EQ(subjectOf(bytes.substr(0, 73)), "s");
   EXPECT_EQ(subjectOf(bytes), "subject and no NUL at all");
 }
@@ -155,7 +156,9 @@ struct FirstLine {
   bool counts;
 };
 
-void PrintTo(const FirstLine& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FirstLine& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class FirstLineTest : public Locator, public ::testing::WithParamInterface<FirstLine> {};
 
@@ -173,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FirstLineTest,
     ::testing::Values(
         FirstLine{"the compiler's name", Messages::storedMessage("MakeNL 3.5.1", "x"), true},
-        FirstLine{"lower case in the subject", Messages::storedMessage("Joe", "sent by makenl"), true},
+        FirstLine{"lower case in the subject", Messages::storedMessage("Joe", "sent by makenl"),
+                  true},
         FirstLine{"in the text before the first CR",
                   Messages::storedMessage("Joe", "Hi", "made by mAkEnL\rbye\r"), true},
         FirstLine{"an LF does not end the line", Messages::storedMessage("Joe\n", "MAKENL"), true},

@@ -6,8 +6,12 @@
 namespace morvel {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSkippedInside(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isSkippedInside(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 

@@ -53,9 +53,12 @@ TEST(NumericValue, Table) {
       {"7%", 7},
       {"9999999 ", 9999999},
       {"16777217", 16777217},
-      {"1\0" "2"s, 1},
+      {"1\0"
+       "2"s,
+       1},
   };
-  for (const Reading& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << "'" << c.text << "'";
+  for (const Reading& c : cases)
+    EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << "'" << c.text << "'";
 }
 
 // Leading zeros of an exponent count for nothing, however many there are.

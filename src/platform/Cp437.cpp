@@ -5,6 +5,8 @@
 namespace morvel {
 namespace {
 
+// Eight to a row, as the code page is usually drawn.
+// clang-format off
 constexpr std::array<std::string_view, 256> kGlyphs = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•",
     "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",

@@ -77,7 +77,8 @@ std::string header(std::string_view folder) {
   if (shown.empty() || shown.back() == ':') shown += '\\';
   return " Volume in drive C has no label\r\n"
          " Volume Serial Number is 0000-0000\r\n"
-         " Directory of " + shown + "\r\n\r\n";
+         " Directory of " +
+         shown + "\r\n\r\n";
 }
 
 unsigned long long freeBytes(const std::string& hostFolder) {

@@ -5,8 +5,12 @@
 namespace morvel {
 namespace {
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 }  // namespace
 

@@ -14,9 +14,8 @@ using namespace std::string_literals;
 
 TEST(DosPath, RefusedNames) {
   const std::string refused[] = {
-      "",           "A\x01.MSG",  "A\x1F",      "A\tB",       "NET\\*.MSG", "NET\\?.MSG",
-      "A<B",        "A>B",        "A|B",        "A\"B",       "NET:X",      "C:NET:X",
-      "C::X",       "1:X",        "\\C:X",      ":X",         "CC:X",       "A\0B"s,
+      "",     "A\x01.MSG", "A\x1F",   "A\tB", "NET\\*.MSG", "NET\\?.MSG", "A<B", "A>B",  "A|B",
+      "A\"B", "NET:X",     "C:NET:X", "C::X", "1:X",        "\\C:X",      ":X",  "CC:X", "A\0B"s,
   };
   for (const std::string& text : refused) {
     EXPECT_THROW(parseDosPath(text), Failure) << "'" << text << "'";

@@ -43,8 +43,13 @@ TEST_F(FileSystemTest, LowerCaseNamesOnDiskThroughUpperCasePaths) {
   write("seg/n442.ctl", "control");
   write("netmail/17.msg", "seventeen");
   const std::string ways[] = {
-      "SEG\\N442.CTL", "seg/n442.ctl", "Seg\\N442.Ctl", "SEG//\\N442.CTL", "C:SEG\\N442.CTL",
-      dosFormOf(folder_) + "\\SEG\\N442.CTL", folder_.string() + "/seg/N442.CTL",
+      "SEG\\N442.CTL",
+      "seg/n442.ctl",
+      "Seg\\N442.Ctl",
+      "SEG//\\N442.CTL",
+      "C:SEG\\N442.CTL",
+      dosFormOf(folder_) + "\\SEG\\N442.CTL",
+      folder_.string() + "/seg/N442.CTL",
   };
   for (const std::string& way : ways) EXPECT_EQ(contentsOf(way), "control") << way;
   EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), (folder_ / "netmail" / "17.msg").string());
@@ -131,8 +136,8 @@ TEST_F(FileSystemTest, CreateForWritingRefusesALink) {
 
 TEST_F(FileSystemTest, ReplaceKeepsPermissionsAndLeavesNoTemporary) {
   write("netmail/1.msg", "old");
-  fs::permissions(path("netmail/1.msg"), fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::group_read);
+  fs::permissions(path("netmail/1.msg"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   files().replace("NETMAIL\\1.MSG", "new bytes");
   EXPECT_EQ(read("netmail/1.msg"), "new bytes");
   EXPECT_EQ(fs::status(path("netmail/1.msg")).permissions() & fs::perms::all,

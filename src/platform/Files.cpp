@@ -76,7 +76,9 @@ void writeAll(int fd, std::string_view bytes, std::uint64_t offset) {
   }
 }
 
-std::uint64_t InputFile::length() const { return lengthOf(handle_.fd()); }
+std::uint64_t InputFile::length() const {
+  return lengthOf(handle_.fd());
+}
 
 std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   for (;;) {
@@ -91,7 +93,9 @@ std::string InputFile::readAt(std::uint64_t offset, std::size_t count) const {
   return readAtFd(handle_.fd(), offset, count);
 }
 
-std::uint64_t UpdateFile::length() const { return lengthOf(handle_.fd()); }
+std::uint64_t UpdateFile::length() const {
+  return lengthOf(handle_.fd());
+}
 
 std::string UpdateFile::readAt(std::uint64_t offset, std::size_t count) const {
   return readAtFd(handle_.fd(), offset, count);

@@ -31,7 +31,8 @@ class Platform {
   virtual std::optional<std::string> commandInterpreter() = 0;
   // Starts a program (never through a shell) in the current folder and waits
   // for it; its exit status is not looked at. Failure if it cannot start.
-  virtual void runProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  virtual void runProgram(const std::string& program,
+                          const std::vector<std::string>& arguments) = 0;
 };
 
 // The real machine, with its file system seen from `currentFolder`.

@@ -25,8 +25,13 @@ ClockReading SystemPlatform::readClock() {
       std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
   std::tm local{};
   localtime_r(&seconds, &local);
-  return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min,         local.tm_sec,     static_cast<int>(millis / 10)};
+  return ClockReading{local.tm_year + 1900,
+                      local.tm_mon + 1,
+                      local.tm_mday,
+                      local.tm_hour,
+                      local.tm_min,
+                      local.tm_sec,
+                      static_cast<int>(millis / 10)};
 }
 
 std::optional<std::string> SystemPlatform::commandInterpreter() {

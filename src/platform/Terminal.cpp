@@ -108,7 +108,8 @@ class PlainOutput : public ConsoleObserver {
     int last = 0;
     for (int r = 0; r < kScreenRows; ++r) {
       std::string text;
-      for (const Cell& cell : screen[r]) text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
+      for (const Cell& cell : screen[r])
+        text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
       text.erase(text.find_last_not_of(' ') + 1);
       if (!text.empty()) last = r + 1;
       rows[r] = std::move(text);

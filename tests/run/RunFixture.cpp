@@ -48,7 +48,8 @@ RunOutcome RunTest::run(const std::string& commandTail) {
   RunOutcome outcome;
   morvel::Run whole(platform_, outcome.console, commandTail);
   runMorvel(whole);
-  for (int row = 1; row <= Console::kRows; ++row) outcome.rows.push_back(outcome.console.rowText(row));
+  for (int row = 1; row <= Console::kRows; ++row)
+    outcome.rows.push_back(outcome.console.rowText(row));
   outcome.bells = outcome.console.bells();
   return outcome;
 }
@@ -59,7 +60,9 @@ void RunTest::write(const std::string& relative, const std::string& bytes) const
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::string RunTest::read(const std::string& relative) const { return readFile(path(relative)); }
+std::string RunTest::read(const std::string& relative) const {
+  return readFile(path(relative));
+}
 
 bool RunTest::exists(const std::string& relative) const {
   return fs::exists(fs::symlink_status(path(relative)));
