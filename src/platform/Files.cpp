@@ -103,7 +103,8 @@ std::string UpdateFile::readAt(std::uint64_t offset, std::size_t count) const {
 
 void UpdateFile::writeAt(std::uint64_t offset, std::string_view bytes) {
   writeAll(handle_.fd(), bytes, offset);
-  if (fsync(handle_.fd()) != 0) failWithErrno("fsync");
+  // A device such as /dev/null takes the bytes but has nothing to flush.
+  if (fsync(handle_.fd()) != 0 && errno != EINVAL) failWithErrno("fsync");
 }
 
 void OutputFile::write(std::string_view bytes) {

@@ -74,6 +74,14 @@ TEST_F(Log, CreatedWhenMissingWithExactlyTheSuccessEntry) {
   EXPECT_EQ(read("SEG.LOG"), kSuccess);
 }
 
+// A coordinator who keeps no log points it at the null device.
+TEST_F(Log, NullDeviceTakesTheEntry) {
+  plainSetup();
+  const RunOutcome outcome = run("seg.ctl LOG:/dev/null");
+  EXPECT_EQ(outcome.row(3), " Finished");
+  EXPECT_EQ(outcome.bells, 0);
+}
+
 TEST_F(Log, EndOfTextMarkNearTheEnd) {
   const std::string text(300, 'L');
   const struct {
