@@ -67,7 +67,17 @@ class LiveTerminal : public ConsoleObserver {
     flush();
   }
 
-  void settled(int, int) override { flush(); }
+  // The cursor is shown where the model has it, as a program that runs next
+  // (the listing's interpreter) would find it.
+  void settled(int row, int column) override {
+    const int shown = std::min(column, kScreenColumns);
+    if (row != row_ || shown != column_) {
+      pending_ += cursorTo(row, shown);
+      row_ = row;
+      column_ = shown;
+    }
+    flush();
+  }
 
   void finished(const ScreenCells&, int row, int column) override {
     pending_ += cursorTo(row, std::min(column, kScreenColumns)) + "\x1b[0m";

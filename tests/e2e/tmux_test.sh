@@ -46,7 +46,7 @@ setup() {
 # 80x25 pane, and captures the pane once it has ended.
 pane() {
     tmux -S "$socket" -f /dev/null new-session -d -s "$row" -x 80 -y 25 -c "$dir" \
-        -e TERM=xterm-256color "$work/in_pane" "$row" "$MORVEL" "$@" ||
+        -e TERM=xterm-256color -e ROW_COMSPEC="${comspec:-}" "$work/in_pane" "$row" "$MORVEL" "$@" ||
         { fail "tmux did not start"; return 1; }
     timeout 30 tmux -S "$socket" wait-for "$row" || { fail "the run did not end"; return 1; }
     tmux -S "$socket" capture-pane -p -t "$row" >"$work/$row.text"
@@ -59,7 +59,9 @@ cat >"$work/in_pane" <<EOF
 #!/bin/sh
 row=\$1
 shift
-env -u COMSPEC "\$@"
+if [ -n "\$ROW_COMSPEC" ]; then export COMSPEC="\$ROW_COMSPEC"; else unset COMSPEC; fi
+unset ROW_COMSPEC
+"\$@"
 echo \$? >"$work/\$row.status"
 tmux -S "$socket" wait-for -S "\$row"
 exec sleep 300
@@ -169,10 +171,28 @@ EOF
     expect_cursor 13 0
 }
 
-for case in command_line_error banner no_message success; do
+# While the listing's interpreter runs, the terminal's cursor stands where
+# the model's does: at the start of the row below the status line.
+cursor_during_listing() {
+    setup cursor_during_listing
+    comspec=$work/record_cursor
+    cat >"$comspec" <<EOF
+#!/bin/sh
+tmux -S "$socket" display -p -t "$row" '#{cursor_y} #{cursor_x}' >"$work/$row.during"
+printf '18       MSG           215 12-22-26  12:14p\\r\\n' >"\${2#*>}"
+EOF
+    chmod 755 "$comspec"
+    pane seg.ctl LOG:seg.log
+    comspec=
+    [[ $(cat "$work/$row.during" 2>/dev/null) == "3 0" ]] ||
+        fail "cursor during the listing at $(cat "$work/$row.during" 2>/dev/null) (0-based), not 3 0"
+    [[ $(sed -n 3p "$work/$row.text") == " Finished"* ]] || fail "the run did not finish"
+}
+
+for case in command_line_error banner no_message success cursor_during_listing; do
     before=$failures
     "$case"
     [[ $failures == "$before" ]] && echo "ok   $case"
 done
 ((failures == 0)) || { echo "FAIL: $failures check(s) failed"; exit 1; }
-echo "PASS: 4 screens on tmux"
+echo "PASS: 5 screens on tmux"
