@@ -18,6 +18,8 @@ bool isSkippedInside(char c) {
 double numericValue(std::string_view text) {
   std::size_t at = text.find_first_not_of(std::string_view(" \t\n"));
   if (at == std::string_view::npos) return 0;
+  // A carriage return is skipped only inside a number, not before one.
+  if (text[at] == '\r') return 0;
 
   // The number without its blanks, in the form strtod reads.
   std::string number;
