@@ -20,11 +20,6 @@ bool entryExists(const std::string& path) {
   return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool isSymbolicLink(const std::string& path) {
-  struct stat st {};
-  return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-}
-
 std::string parentOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -96,19 +91,21 @@ void FileSystem::noteRemoved(const std::string& hostPath) {
 
 void FileSystem::touch(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
-  if (isSymbolicLink(path)) {
-    // Never created through: a link to nothing is left for what follows the
-    // touch (a delete, or an open that fails), and its target stays unmade.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return;
-    if (fd < 0) failWithErrno("touch " + path);
+  const bool existed = entryExists(path);
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+  if (fd >= 0) {
     FileHandle(fd).close();
+    if (!existed) noteAdded(path);
     return;
   }
-  const bool existed = entryExists(path);
-  FileHandle file = openOrFail(path, O_WRONLY | O_APPEND | O_CREAT, "touch");
-  file.close();
-  if (!existed) noteAdded(path);
+  if (errno != ELOOP) failWithErrno("touch " + path);
+  // A link is never created through: one to nothing is left for what follows
+  // the touch (a delete, or an open that fails), and its target stays unmade.
+  const int target = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (target < 0 && errno == ENOENT) return;
+  if (target < 0) failWithErrno("touch " + path);
+  FileHandle(target).close();
 }
 
 InputFile FileSystem::openForReading(std::string_view dosPath) {
