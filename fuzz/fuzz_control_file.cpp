@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(!settings->outFile.empty() && !settings->netAddress.empty(), "an empty value kept");
   check(!settings->submitAddress.empty(), "an empty destination");
   check(settings->submitAddress.find(' ') == std::string::npos, "a blank in the destination");
-  check(settings->masterDir.size() >= 2 && settings->masterDir.back() == '\\',
+  check(!settings->masterDir.empty() && settings->masterDir.back() == '\\',
         "MASTER without its backslash");
-  check(settings->messagesDir.size() >= 2 && settings->messagesDir.back() == '\\',
+  check(!settings->messagesDir.empty() && settings->messagesDir.back() == '\\',
         "MESSAGES without its backslash");
   check(settings->submitFlags == morvel::upperCased(settings->submitFlags), "flags not upper case");
   check(settings->submitFlags.empty() || settings->submitFlags.front() != ' ',

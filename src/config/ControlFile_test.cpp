@@ -58,6 +58,8 @@ const ValueCase kValueCases[] = {
      "\tm\\"},
     {"backslash appended once", kBase + "MESSAGES C:\\NET\\\r\n", &ControlSettings::messagesDir,
      "C:\\NET\\"},
+    {"the root folder stays a lone backslash", kBase + "MESSAGES \\\r\n",
+     &ControlSettings::messagesDir, "\\"},
     {"slash is not a backslash", kBase + "MASTER C:/MNL/\r\n", &ControlSettings::masterDir,
      "C:/MNL/\\"},
     {"keyword lines after 0x1A are ignored", kBase + "\x1AMESSAGES late\r\n",
