@@ -158,9 +158,7 @@ TEST_F(Screens, FatalScreenEndsAPartlyWrittenRowFirst) {
   console.moveCursor(7, 1);
   console.writeText("half a line");
   EXPECT_THROW(failFatal(whole), EndRun);
-  RunOutcome outcome;
-  outcome.console = console;
-  for (int row = 1; row <= Console::kRows; ++row) outcome.rows.push_back(console.rowText(row));
+  const RunOutcome outcome = RunOutcome::of(console);
   EXPECT_EQ(outcome.row(7), "half a line");
   expectFatalBlockAt(outcome, 8);
   EXPECT_EQ(console.bells(), 2);

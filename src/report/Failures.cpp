@@ -1,17 +1,28 @@
 #include "report/Failures.h"
 
+#include <string_view>
+
 #include "report/Log.h"
 
 namespace morvel {
+namespace {
 
-void failNoMessage(Run& run) {
-  Console& console = run.console;
+// Row 2 of a cleared screen, yellow on red, and the first bell.
+void showAlert(Console& console, std::string_view text, std::string_view rest = {}) {
   console.clearScreen();
   console.writeLine("");
   console.setColours(ScreenStyle::Alert);
-  console.writeLine(" Unable to locate any MNL messages ");
+  console.writeText(text);
+  console.writeLine(rest);
   console.beep();
   console.setColours(ScreenStyle::Normal);
+}
+
+}  // namespace
+
+void failNoMessage(Run& run) {
+  Console& console = run.console;
+  showAlert(console, " Unable to locate any MNL messages ");
   appendLogLines(run, {" Morvel FATAL ERROR", "",
                        " Unable to locate any valid MNL messages in netmail folder", ""});
   console.beep();
@@ -20,13 +31,7 @@ void failNoMessage(Run& run) {
 
 void failNoControlFile(Run& run) {
   Console& console = run.console;
-  console.clearScreen();
-  console.writeLine("");
-  console.setColours(ScreenStyle::Alert);
-  console.writeText(" Unable to locate ctl file ");
-  console.writeLine(run.context.controlPath);
-  console.beep();
-  console.setColours(ScreenStyle::Normal);
+  showAlert(console, " Unable to locate ctl file ", run.context.controlPath);
   if (!run.context.logPath.empty()) {
     appendLogLines(run, {" Morvel FATAL ERROR", "", " Unable to locate CTL file", ""});
   }

@@ -45,12 +45,17 @@ RunTest::~RunTest() {
 RunOutcome RunTest::run(const std::string& commandTail) {
   // Each process starts with no folder read yet; so does each run here.
   platform_.files().forgetFolders();
-  RunOutcome outcome;
-  morvel::Run whole(platform_, outcome.console, commandTail);
+  Console console;
+  morvel::Run whole(platform_, console, commandTail);
   runMorvel(whole);
-  for (int row = 1; row <= Console::kRows; ++row)
-    outcome.rows.push_back(outcome.console.rowText(row));
-  outcome.bells = outcome.console.bells();
+  return RunOutcome::of(console);
+}
+
+RunOutcome RunOutcome::of(const Console& console) {
+  RunOutcome outcome;
+  outcome.console = console;
+  for (int row = 1; row <= Console::kRows; ++row) outcome.rows.push_back(console.rowText(row));
+  outcome.bells = console.bells();
   return outcome;
 }
 

@@ -32,6 +32,9 @@ struct RunOutcome {
   std::vector<std::string> rows;  // rows 1 to 25, trailing blanks removed
   int bells = 0;
 
+  // What a console shows, read off as a run's outcome.
+  static RunOutcome of(const Console& console);
+
   const std::string& row(int number) const { return rows.at(number - 1); }
   // The colours of a row's cells from `first` to `last`, all alike or not.
   bool coloured(int row, int first, int last, ColourPair colours) const;
