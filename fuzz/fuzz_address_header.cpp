@@ -5,10 +5,10 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "app/Screens.h"
-#include "message/FidoAddress.h"
 #include "message/MessageHeader.h"
+#include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
+#include "report/Screens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // origin NUL destination NUL subject; a missing part is empty.

@@ -5,7 +5,7 @@
 
 #include "FuzzCheck.h"
 #include "config/ControlFile.h"
-#include "config/Text.h"
+#include "text/Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 
 #include "FuzzCheck.h"
 #include "netmail/FolderScan.h"
-#include "netmail/MessageLocator.h"
+#include "run/MessagePath.h"
 
 namespace {
 

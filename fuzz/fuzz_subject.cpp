@@ -4,10 +4,10 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "config/Text.h"
-#include "config/TextReader.h"
 #include "netmail/MessageLocator.h"
 #include "platform/Failure.h"
+#include "text/Text.h"
+#include "text/TextReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

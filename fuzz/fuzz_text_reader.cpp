@@ -2,12 +2,12 @@
 // the lines must not depend on where the source's reads happen to end.
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "config/TextReader.h"
-#include "platform/Failure.h"
+#include "text/TextReader.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::vector<std::string> linesOf(ByteSource& source) {
   bool refused = false;
   try {
     reader.readTextLine();
-  } catch (const morvel::Failure&) {
+  } catch (const std::out_of_range&) {
     refused = true;
   }
   check(refused, "a line read at the end of the text");

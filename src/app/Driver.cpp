@@ -2,15 +2,17 @@
 
 #include <string>
 
-#include "app/Screens.h"
 #include "config/CommandLine.h"
 #include "config/ControlFile.h"
 #include "message/DateStamp.h"
-#include "message/FidoAddress.h"
+#include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
 #include "netmail/FolderScan.h"
 #include "netmail/MessageLocator.h"
 #include "report/Log.h"
+#include "report/Screens.h"
+#include "run/MessagePath.h"
+#include "run/Run.h"
 
 namespace morvel {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Run.h"
-
 namespace morvel {
+
+struct Run;
 
 // The configuration and discovery stage: command line, control file, date
 // stamp, folder scan, compiler message. Returns only when the message and

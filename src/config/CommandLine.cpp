@@ -1,7 +1,8 @@
 #include "config/CommandLine.h"
 
-#include "app/Screens.h"
-#include "config/Text.h"
+#include "report/Screens.h"
+#include "run/Run.h"
+#include "text/Text.h"
 
 namespace morvel {
 

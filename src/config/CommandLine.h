@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/Run.h"
-
 namespace morvel {
+
+struct Run;
 
 // The command tail with its leading blanks removed, cut at a CR or NUL, a-z in
 // upper case.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "RunFixture.h"
-#include "app/Screens.h"
+#include "report/Screens.h"
 
 namespace morvel::testing {
 namespace {

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/Screens.h"
-#include "config/Text.h"
 #include "report/Failures.h"
+#include "report/Screens.h"
+#include "run/Run.h"
+#include "text/Text.h"
 
 namespace morvel {
 namespace {

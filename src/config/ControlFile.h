@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include "app/Run.h"
-#include "config/ControlSettings.h"
-#include "config/TextReader.h"
+#include "run/ControlSettings.h"
+#include "text/TextReader.h"
 
 namespace morvel {
+
+struct Run;
 
 // The five values from the lines of a control file, with the SUBMIT value
 // split and the flag bits derived; nothing when a value is missing or empty.

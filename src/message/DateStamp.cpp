@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "run/Run.h"
+
 namespace morvel {
 namespace {
 

@@ -1,10 +1,11 @@
 #include "message/MessageHeader.h"
 
-#include <cfenv>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "netmail/NumericValue.h"
+#include "run/RunContext.h"
+#include "text/NumericValue.h"
 
 namespace morvel {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/RunContext.h"
-
 namespace morvel {
+
+struct RunContext;
 
 // The FTS-0001 stored message header. Texts are NUL-terminated in their
 // fields; words are 16 bits, low byte first.

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "message/FidoAddress.h"
+#include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
+#include "run/RunContext.h"
 
 namespace morvel {
 namespace {

@@ -1,7 +1,8 @@
 #include "message/StoredMessageWriter.h"
 
 #include "message/MessageHeader.h"
-#include "netmail/MessageLocator.h"
+#include "run/MessagePath.h"
+#include "run/Run.h"
 
 namespace morvel {
 namespace {

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "app/Run.h"
-
 namespace morvel {
+
+struct Run;
+struct RunContext;
 
 // The whole file: header, an empty line, then the kludge lines FMPT, TOPT,
 // INTL (when the zones differ as texts) and PID, each ending CR LF.

@@ -3,11 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "netmail/MessageLocator.h"
-#include "netmail/NumericValue.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/Failure.h"
 #include "report/Failures.h"
+#include "run/MessagePath.h"
+#include "run/Run.h"
+#include "text/NumericValue.h"
 
 namespace morvel {
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/Run.h"
-#include "config/TextReader.h"
+#include "text/TextReader.h"
 
 namespace morvel {
+
+struct Run;
 
 // The name of the listing file, in the current folder.
 inline constexpr std::string_view kListingFile = "x.lax";

@@ -1,9 +1,11 @@
 #include "netmail/MessageLocator.h"
 
-#include "config/Text.h"
-#include "config/TextReader.h"
 #include "platform/Failure.h"
 #include "report/Failures.h"
+#include "run/MessagePath.h"
+#include "run/Run.h"
+#include "text/Text.h"
+#include "text/TextReader.h"
 
 namespace morvel {
 namespace {
@@ -13,14 +15,6 @@ constexpr std::size_t kSubjectOffset = 72;
 constexpr std::size_t kLastSubjectOffset = 32'766;
 
 }  // namespace
-
-std::string messageDigits(float messageNumber) {
-  return std::to_string(static_cast<long long>(messageNumber));
-}
-
-std::string messagePath(std::string_view messagesDir, float messageNumber) {
-  return std::string(messagesDir) + messageDigits(messageNumber) + ".MSG";
-}
 
 std::string subjectOf(std::string_view messageStart) {
   std::string subject;

@@ -3,18 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/Run.h"
-
 namespace morvel {
 
-// Message numbers name files of at most 8 digits here.
-inline constexpr float kHighestMessageNumber = 9'999'999;
-
-// The decimal digits of a message number.
-std::string messageDigits(float messageNumber);
-
-// The folder (ending in a backslash), the number's digits and ".MSG".
-std::string messagePath(std::string_view messagesDir, float messageNumber);
+struct Run;
 
 // The subject of a stored message from its first bytes: from offset 72 up to
 // the first NUL, reads past the end giving NUL. A Failure when it has not

@@ -13,6 +13,7 @@
 
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
+#include "text/Text.h"
 
 namespace morvel {
 namespace {
@@ -44,7 +45,7 @@ std::optional<ShortName> shortName(std::string_view name) {
   for (unsigned char c : extension) {
     if (!fitsDosName(c)) return std::nullopt;
   }
-  return ShortName{foldCase(base), foldCase(extension)};
+  return ShortName{upperCased(base), upperCased(extension)};
 }
 
 std::string withCommas(unsigned long long value) {
@@ -72,7 +73,7 @@ std::string fileLine(const ShortName& name, const struct stat& st) {
 }
 
 std::string header(std::string_view folder) {
-  std::string shown = foldCase(folder);
+  std::string shown = upperCased(folder);
   while (shown.size() > 1 && (shown.back() == '\\' || shown.back() == '/')) shown.pop_back();
   if (shown.empty() || shown.back() == ':') shown += '\\';
   return " Volume in drive C has no label\r\n"
@@ -95,7 +96,7 @@ struct DirCloser {
 
 void writeDirListing(FileSystem& files, std::string_view folder, std::string_view pattern,
                      std::string_view target) {
-  const std::string wanted = foldCase(pattern);
+  const std::string wanted = upperCased(pattern);
   if (!wanted.starts_with("*.") || wanted.size() > 5) throw Failure("unknown pattern");
   const std::string wantedExtension = wanted.substr(2);
 

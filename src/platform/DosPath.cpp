@@ -38,12 +38,4 @@ DosPath parseDosPath(std::string_view text) {
   return path;
 }
 
-std::string foldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
-
 }  // namespace morvel

@@ -17,7 +17,4 @@ struct DosPath {
 // redirection characters, and a colon anywhere but after a leading drive letter.
 DosPath parseDosPath(std::string_view text);
 
-// The name with a-z turned to A-Z, the only letters DOS folds.
-std::string foldCase(std::string_view name);
-
 }  // namespace morvel

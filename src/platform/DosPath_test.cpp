@@ -51,11 +51,5 @@ TEST(DosPath, DrivesAndSeparators) {
   }
 }
 
-TEST(DosPath, FoldCaseTouchesOnlyAToZ) {
-  EXPECT_EQ(foldCase("n442.ctl"), "N442.CTL");
-  EXPECT_EQ(foldCase("az@[`{AZ"), "AZ@[`{AZ");
-  EXPECT_EQ(foldCase("\x84\x94\xE1x"), "\x84\x94\xE1X");
-}
-
 }  // namespace
 }  // namespace morvel

@@ -48,4 +48,10 @@ class FileSystem {
   std::unordered_map<std::string, FolderIndex> folders_;
 };
 
+// Opens a file for appending and closes it at once: creates a missing file,
+// leaves an existing one as it was, and fails where write access is refused.
+inline void touchFile(FileSystem& files, std::string_view dosPath) {
+  files.touch(dosPath);
+}
+
 }  // namespace morvel

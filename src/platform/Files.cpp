@@ -14,13 +14,16 @@ namespace {
 
 constexpr std::size_t kOutputBuffer = 1 << 16;
 
-std::uint64_t lengthOf(int fd) {
+}  // namespace
+
+std::uint64_t ReadableFile::length() const {
   struct stat st {};
-  if (fstat(fd, &st) != 0) failWithErrno("fstat");
+  if (fstat(handle_.fd(), &st) != 0) failWithErrno("fstat");
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::string readAtFd(int fd, std::uint64_t offset, std::size_t count) {
+std::string ReadableFile::readAt(std::uint64_t offset, std::size_t count) const {
+  const int fd = handle_.fd();
   std::string bytes(count, '\0');
   std::size_t got = 0;
   while (got < count) {
@@ -32,15 +35,6 @@ std::string readAtFd(int fd, std::uint64_t offset, std::size_t count) {
   }
   bytes.resize(got);
   return bytes;
-}
-
-}  // namespace
-
-std::size_t MemorySource::readSome(char* buffer, std::size_t capacity) {
-  const std::size_t n = std::min({capacity, chunk_, bytes_.size()});
-  std::memcpy(buffer, bytes_.data(), n);
-  bytes_.remove_prefix(n);
-  return n;
 }
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
@@ -76,10 +70,6 @@ void writeAll(int fd, std::string_view bytes, std::uint64_t offset) {
   }
 }
 
-std::uint64_t InputFile::length() const {
-  return lengthOf(handle_.fd());
-}
-
 std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t n = ::read(handle_.fd(), buffer, capacity);
@@ -87,18 +77,6 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
     if (n < 0) failWithErrno("read");
     return static_cast<std::size_t>(n);
   }
-}
-
-std::string InputFile::readAt(std::uint64_t offset, std::size_t count) const {
-  return readAtFd(handle_.fd(), offset, count);
-}
-
-std::uint64_t UpdateFile::length() const {
-  return lengthOf(handle_.fd());
-}
-
-std::string UpdateFile::readAt(std::uint64_t offset, std::size_t count) const {
-  return readAtFd(handle_.fd(), offset, count);
 }
 
 void UpdateFile::writeAt(std::uint64_t offset, std::string_view bytes) {

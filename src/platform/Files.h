@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ByteSource.h"
+#include "text/ByteSource.h"
 
 namespace morvel {
 
@@ -27,34 +27,35 @@ class FileHandle {
   int fd_ = -1;
 };
 
-// A file open for reading, as a source of bytes and for reads at offsets.
-class InputFile : public ByteSource {
+// An open file that tells its length and is read at offsets.
+class ReadableFile {
  public:
-  explicit InputFile(FileHandle handle) : handle_(std::move(handle)) {}
-
   std::uint64_t length() const;
-  std::size_t readSome(char* buffer, std::size_t capacity) override;
   // Up to `count` bytes from `offset`; fewer at the end of the file.
   std::string readAt(std::uint64_t offset, std::size_t count) const;
   void close() { handle_.close(); }
 
- private:
+ protected:
+  explicit ReadableFile(FileHandle handle) : handle_(std::move(handle)) {}
+
   FileHandle handle_;
 };
 
-// A file open for reading and writing at offsets (the log).
-class UpdateFile {
+// A file open for reading, also as a source of bytes from its start.
+class InputFile : public ReadableFile, public ByteSource {
  public:
-  explicit UpdateFile(FileHandle handle) : handle_(std::move(handle)) {}
+  explicit InputFile(FileHandle handle) : ReadableFile(std::move(handle)) {}
 
-  std::uint64_t length() const;
-  std::string readAt(std::uint64_t offset, std::size_t count) const;
+  std::size_t readSome(char* buffer, std::size_t capacity) override;
+};
+
+// A file open for reading and writing at offsets (the log).
+class UpdateFile : public ReadableFile {
+ public:
+  explicit UpdateFile(FileHandle handle) : ReadableFile(std::move(handle)) {}
+
   // Writes all of `bytes` at `offset` and flushes them to disk.
   void writeAt(std::uint64_t offset, std::string_view bytes);
-  void close() { handle_.close(); }
-
- private:
-  FileHandle handle_;
 };
 
 // A file being written from its start, through a buffer.

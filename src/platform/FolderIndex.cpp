@@ -4,28 +4,27 @@
 
 #include <algorithm>
 
-#include "platform/DosPath.h"
+#include "text/Text.h"
 
 namespace morvel {
 namespace {
 
-char fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Orders by folded name, then by the bytes themselves.
 bool foldedLess(std::string_view a, std::string_view b) {
-  const bool aLess = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                  [](char x, char y) { return fold(x) < fold(y); });
+  const bool aLess =
+      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                   [](char x, char y) { return upperCased(x) < upperCased(y); });
   if (aLess) return true;
-  const bool bLess = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                  [](char x, char y) { return fold(x) < fold(y); });
+  const bool bLess =
+      std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                   [](char x, char y) { return upperCased(x) < upperCased(y); });
   return !bLess && a < b;
 }
 
 bool sameFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return fold(x) == fold(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperCased(x) == upperCased(y);
+         });
 }
 
 }  // namespace
@@ -57,12 +56,13 @@ std::optional<std::string> FolderIndex::find(std::string_view name) const {
     if (std::find(removed_.begin(), removed_.end(), candidate) != removed_.end()) return;
     if (!best || candidate < *best) best = std::string(candidate);
   };
-  auto it = std::lower_bound(
-      sorted_.begin(), sorted_.end(), name, [&](std::uint32_t offset, std::string_view key) {
-        const std::string_view entry = nameAt(offset);
-        return std::lexicographical_compare(entry.begin(), entry.end(), key.begin(), key.end(),
-                                            [](char x, char y) { return fold(x) < fold(y); });
-      });
+  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                             [&](std::uint32_t offset, std::string_view key) {
+                               const std::string_view entry = nameAt(offset);
+                               return std::lexicographical_compare(
+                                   entry.begin(), entry.end(), key.begin(), key.end(),
+                                   [](char x, char y) { return upperCased(x) < upperCased(y); });
+                             });
   for (; it != sorted_.end() && sameFolded(nameAt(*it), name); ++it) consider(nameAt(*it));
   for (const std::string& extra : added_) consider(extra);
   return best;

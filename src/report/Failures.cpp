@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "report/Log.h"
+#include "run/Run.h"
 
 namespace morvel {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Run.h"
-
 namespace morvel {
+
+struct Run;
 
 // No message of the compiler to rewrite: alert, two bells, log entry, end.
 [[noreturn]] void failNoMessage(Run& run);

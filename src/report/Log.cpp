@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "run/Run.h"
+
 namespace morvel {
 namespace {
 

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/Run.h"
-
 namespace morvel {
+
+struct Run;
 
 // Appends the lines, each with CR LF, to the log named by logPath, in one
 // write: over an old end-of-text mark in its last 128 bytes, else at its end.

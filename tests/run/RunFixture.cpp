@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
-#include "app/Run.h"
+#include "run/Run.h"
 
 namespace morvel::testing {
 namespace fs = std::filesystem;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Console.h"
+#include "console/Console.h"
 #include "platform/Platform.h"
+#include "run/Run.h"
 
 namespace morvel::testing {
 

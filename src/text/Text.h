@@ -6,7 +6,11 @@
 namespace morvel {
 
 // Texts are code page 437 bytes: only a-z have an upper case, and a blank is
-// the byte 0x20 and nothing else.
+// the byte 0x20 and nothing else. This is the one fold of letter case, for
+// keywords and for names alike, as DOS folds them.
+constexpr char upperCased(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string upperCased(std::string_view text);
 bool contains(std::string_view text, std::string_view part);
 std::string_view trimLeadingBlanks(std::string_view text);

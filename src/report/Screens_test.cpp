@@ -1,4 +1,4 @@
-#include "app/Screens.h"
+#include "report/Screens.h"
 
 #include <string>
 

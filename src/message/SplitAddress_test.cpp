@@ -1,4 +1,4 @@
-#include "message/FidoAddress.h"
+#include "message/SplitAddress.h"
 
 #include <gtest/gtest.h>
 

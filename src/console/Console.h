@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ScreenStyle.h"
+#include "console/ScreenStyle.h"
 
 namespace morvel {
 

@@ -1,11 +1,10 @@
-#include "config/TextReader.h"
+#include "text/TextReader.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "platform/Failure.h"
 
 namespace morvel {
 namespace {
@@ -112,7 +111,7 @@ TEST(TextReader, ReadingAtTextEndFails) {
     MemorySource source(bytes);
     TextReader reader(source);
     while (!reader.atTextEnd()) reader.readTextLine();
-    EXPECT_THROW(reader.readTextLine(), Failure) << bytes;
+    EXPECT_THROW(reader.readTextLine(), std::out_of_range) << bytes;
     EXPECT_TRUE(reader.atTextEnd());
   }
 }

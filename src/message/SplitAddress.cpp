@@ -1,5 +1,6 @@
-#include "message/FidoAddress.h"
+#include "message/SplitAddress.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace morvel {

@@ -1,6 +1,8 @@
-#include "app/Screens.h"
+#include "report/Screens.h"
 
 #include <string>
+
+#include "run/Run.h"
 
 namespace morvel {
 namespace {

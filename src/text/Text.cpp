@@ -1,12 +1,10 @@
-#include "config/Text.h"
+#include "text/Text.h"
 
 namespace morvel {
 
 std::string upperCased(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = upperCased(c);
   return upper;
 }
 

@@ -1,6 +1,6 @@
-#include "config/TextReader.h"
+#include "text/TextReader.h"
 
-#include "platform/Failure.h"
+#include <stdexcept>
 
 namespace morvel {
 namespace {
@@ -9,10 +9,6 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kTextEnd = 0x1A;
 
 }  // namespace
-
-void touchFile(FileSystem& files, std::string_view dosPath) {
-  files.touch(dosPath);
-}
 
 TextReader::TextReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {}
 
@@ -35,7 +31,7 @@ bool TextReader::atTextEnd() {
 }
 
 std::string TextReader::readTextLine() {
-  if (atTextEnd()) throw Failure("read past the end of a text");
+  if (atTextEnd()) throw std::out_of_range("read past the end of a text");
   std::string line;
   bool afterOrdinaryLineFeed = false;
   for (int c = peek(); c >= 0 && c != kTextEnd; c = peek()) {

@@ -4,14 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ByteSource.h"
-#include "platform/FileSystem.h"
+#include "text/ByteSource.h"
 
 namespace morvel {
-
-// Opens a file for appending and closes it at once: creates a missing file,
-// leaves an existing one as it was, and fails where write access is refused.
-void touchFile(FileSystem& files, std::string_view dosPath);
 
 // Reads text the DOS way. A CR ends a line and takes an LF right after it
 // along; any other LF is part of the line, and so is a CR right after such an
@@ -23,7 +18,7 @@ class TextReader {
 
   // No byte left, or the next one is 0x1A. Consumes nothing.
   bool atTextEnd();
-  // The next line; a Failure when atTextEnd.
+  // The next line; std::out_of_range when atTextEnd.
   std::string readTextLine();
 
  private:

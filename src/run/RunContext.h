@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "config/ControlSettings.h"
-#include "message/FidoAddress.h"
+#include "run/ControlSettings.h"
+#include "run/FidoAddress.h"
 
 namespace morvel {
 

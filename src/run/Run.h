@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/Console.h"
-#include "app/RunContext.h"
+#include "console/Console.h"
 #include "platform/Platform.h"
+#include "run/RunContext.h"
 
 namespace morvel {
 

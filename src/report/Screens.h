@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "app/Run.h"
-
 namespace morvel {
+
+struct Run;
 
 inline constexpr std::string_view kVersionText = "0.1\xE1";
 

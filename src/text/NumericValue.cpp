@@ -1,4 +1,4 @@
-#include "netmail/NumericValue.h"
+#include "text/NumericValue.h"
 
 #include <cstdlib>
 #include <string>
