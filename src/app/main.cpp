@@ -1,9 +1,9 @@
 #include <string>
 
 #include "app/Driver.h"
-#include "run/Run.h"
 #include "platform/Process.h"
 #include "platform/Terminal.h"
+#include "run/Run.h"
 
 int main(int argc, char** argv) {
   morvel::keepRunningOnFailedWrites();

@@ -69,11 +69,7 @@ void Console::settle() {
 }
 
 std::string Console::rowText(int row) const {
-  std::string text;
-  for (const Cell& c : cells_[row - 1])
-    text += c.character == 0 ? ' ' : static_cast<char>(c.character);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return rowTextOf(cells_[row - 1]);
 }
 
 }  // namespace morvel

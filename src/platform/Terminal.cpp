@@ -14,14 +14,17 @@ namespace morvel {
 namespace {
 
 // Standard output may be gone (a closed pipe); the run goes on regardless.
-void writeOut(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+class StandardOutput : public ByteSink {
+ public:
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
   }
-}
+};
 
 constexpr char kBell = '\x07';
 
@@ -41,6 +44,8 @@ std::string cursorTo(int row, int column) {
 
 class LiveTerminal : public ConsoleObserver {
  public:
+  explicit LiveTerminal(ByteSink& out) : out_(out) {}
+
   void cleared(ColourPair colours) override {
     pending_ += setColours(colours) + "\x1b[2J" + cursorTo(1, 1);
     row_ = 1;
@@ -93,10 +98,11 @@ class LiveTerminal : public ConsoleObserver {
   }
 
   void flush() {
-    writeOut(pending_);
+    out_.write(pending_);
     pending_.clear();
   }
 
+  ByteSink& out_;
   std::string pending_;
   std::optional<ColourPair> current_;
   int row_ = 0;  // where the terminal's cursor is, 0 when unknown
@@ -107,34 +113,53 @@ class LiveTerminal : public ConsoleObserver {
 // screen as plain text when the run is over.
 class PlainOutput : public ConsoleObserver {
  public:
+  explicit PlainOutput(ByteSink& out) : out_(out) {}
+
   void cleared(ColourPair) override {}
   void painted(int, int, const Cell&) override {}
   void scrolled() override {}
-  void bell() override { writeOut(std::string_view(&kBell, 1)); }
+  void bell() override { out_.write(std::string_view(&kBell, 1)); }
   void settled(int, int) override {}
 
   void finished(const ScreenCells& screen, int, int) override {
     std::string rows[kScreenRows];
     int last = 0;
     for (int r = 0; r < kScreenRows; ++r) {
-      std::string text;
-      for (const Cell& cell : screen[r])
-        text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
-      text.erase(text.find_last_not_of(' ') + 1);
-      if (!text.empty()) last = r + 1;
-      rows[r] = std::move(text);
+      rows[r] = rowTextOf(screen[r]);
+      if (!rows[r].empty()) last = r + 1;
     }
-    std::string out;
-    for (int r = 0; r < last; ++r) out += cp437ToUtf8(rows[r]) + "\n";
-    writeOut(out);
+    std::string text;
+    for (int r = 0; r < last; ++r) text += cp437ToUtf8(rows[r]) + "\n";
+    out_.write(text);
   }
+
+ private:
+  ByteSink& out_;
 };
 
 }  // namespace
 
+std::string rowTextOf(const ScreenRow& row) {
+  std::string text;
+  for (const Cell& cell : row)
+    text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out) {
+  return std::make_unique<LiveTerminal>(out);
+}
+
+std::unique_ptr<ConsoleObserver> makePlainOutput(ByteSink& out) {
+  return std::make_unique<PlainOutput>(out);
+}
+
 std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal() {
-  if (isatty(STDOUT_FILENO)) return std::make_unique<LiveTerminal>();
-  return std::make_unique<PlainOutput>();
+  // Holds no state: one sink serves every renderer of the process.
+  static StandardOutput standardOutput;
+  if (isatty(STDOUT_FILENO)) return makeLiveTerminal(standardOutput);
+  return makePlainOutput(standardOutput);
 }
 
 }  // namespace morvel

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace morvel {
 
@@ -21,7 +23,11 @@ struct Cell {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
-using ScreenCells = std::array<std::array<Cell, kScreenColumns>, kScreenRows>;
+using ScreenRow = std::array<Cell, kScreenColumns>;
+using ScreenCells = std::array<ScreenRow, kScreenRows>;
+
+// The characters of a row, trailing blanks removed; 0x00 reads as a blank.
+std::string rowTextOf(const ScreenRow& row);
 
 // Told of every change to the screen model, to show it on a real device.
 class ConsoleObserver {
@@ -36,9 +42,20 @@ class ConsoleObserver {
   virtual void finished(const ScreenCells& screen, int row, int column) = 0;
 };
 
-// Draws at once with ECMA-48 sequences when standard output is a terminal;
-// otherwise writes only bells as they sound and the screen as plain text at
-// the end.
+// Where a renderer's bytes go: standard output, or a string in a test.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// Draws every operation at once with ECMA-48 sequences, code page 437 glyphs
+// in UTF-8, and leaves the cursor where the model has it.
+std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out);
+// No escape sequences: the bells as they sound, and the screen as plain text
+// when the run is over.
+std::unique_ptr<ConsoleObserver> makePlainOutput(ByteSink& out);
+// The live terminal when standard output is one, the plain output otherwise.
 std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal();
 
 }  // namespace morvel
