@@ -32,6 +32,7 @@ std::string subjectOfMessage(const std::string& bytes) {
 
 struct CompilerSetup {
   const char* folder;
+  int number;  // of the compiler's message, as the setup's expect.json has it
   unsigned destNode, origNode, origNet, destNet, origZone, attribute;
   std::string kludges;
 };
@@ -42,11 +43,6 @@ std::string expectedMessage(const CompilerSetup& s, const std::string& subject,
          word(0) + word(s.destNode) + word(s.origNode) + word(0) + word(s.origNet) +
          word(s.destNet) + word(0) + word(s.origZone) + word(0) + word(0) + word(0) +
          word(s.attribute) + word(0) + "\r\n" + s.kludges + kPid;
-}
-
-int expectedNumber(const std::string& json) {
-  const auto at = json.find("\"number\":");
-  return std::stoi(json.substr(at + 9));
 }
 
 bool anyTemporary(const fs::path& folder) {
@@ -72,9 +68,7 @@ class CompilerSetups : public StoredMessageWriter,
 TEST_P(CompilerSetups, RewriteTheCompilersMessage) {
   const CompilerSetup& s = GetParam();
   copySetup(s.folder);
-  const std::string base = std::string("compiler/") + s.folder + "/";
-  const int number = expectedNumber(fixture(base + "expect.json"));
-  const std::string name = "netmail/" + std::to_string(number) + ".msg";
+  const std::string name = "netmail/" + std::to_string(s.number) + ".msg";
   const std::string subject = subjectOfMessage(read(name));
   ASSERT_FALSE(subject.empty());
   const auto before = snapshot();
@@ -95,18 +89,18 @@ TEST_P(CompilerSetups, RewriteTheCompilersMessage) {
   EXPECT_FALSE(anyTemporary(path("netmail")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CompilerSetups,
-                         ::testing::Values(CompilerSetup{"plain", 0, 0, 442, 24, 2, 0x191, ""},
-                                           CompilerSetup{"crash", 0, 0, 442, 24, 2, 0x193, ""},
-                                           CompilerSetup{"interzone", 0, 0, 442, 1, 2, 0x191,
-                                                         "\x01INTL 1:1/0 2:442/0\r\n"},
-                                           CompilerSetup{"hub", 0, 100, 442, 442, 2, 0x193, ""},
-                                           CompilerSetup{"existing", 0, 0, 442, 24, 2, 0x191, ""},
-                                           CompilerSetup{"notifyself", 0, 0, 442, 24, 2, 0x191,
-                                                         ""}),
-                         [](const ::testing::TestParamInfo<CompilerSetup>& info) {
-                           return std::string(info.param.folder);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, CompilerSetups,
+    ::testing::Values(CompilerSetup{"plain", 1, 0, 0, 442, 24, 2, 0x191, ""},
+                      CompilerSetup{"crash", 1, 0, 0, 442, 24, 2, 0x193, ""},
+                      CompilerSetup{"interzone", 1, 0, 0, 442, 1, 2, 0x191,
+                                    "\x01INTL 1:1/0 2:442/0\r\n"},
+                      CompilerSetup{"hub", 1, 0, 100, 442, 442, 2, 0x193, ""},
+                      CompilerSetup{"existing", 18, 0, 0, 442, 24, 2, 0x191, ""},
+                      CompilerSetup{"notifyself", 2, 0, 0, 442, 24, 2, 0x191, ""}),
+    [](const ::testing::TestParamInfo<CompilerSetup>& info) {
+      return std::string(info.param.folder);
+    });
 
 TEST_F(StoredMessageWriter, FailedRunLeavesTheCompilersMessageAsItWas) {
   const struct {

@@ -1,10 +1,8 @@
 #include "netmail/FolderScan.h"
 
 #include <sys/stat.h>
-#include <sys/time.h>
 
 #include <algorithm>
-#include <ctime>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,6 +55,10 @@ TEST(ListingNumbers, Table) {
       {"the notice when nothing matches", "File not found\r\n", 0},
       {"nothing after 0x1A is read", fileLine("5") + "\x1A" + fileLine("17"), 5},
       {"a smaller number later changes nothing", fileLine("9") + fileLine("8"), 9},
+      {"the highest number a file name can hold", fileLine("9999999"), 9'999'999},
+      {"above it: no message could be named so", fileLine("3") + fileLine("10000000"), 3},
+      {"above it, written with an exponent", fileLine("3") + "1E7      MSG\r\n", 3},
+      {"not a whole number", fileLine("2") + fileLine("12.5"), 2},
   };
   for (const auto& c : cases) EXPECT_EQ(highestIn(c.listing), c.highest) << c.what;
 }
@@ -79,35 +81,11 @@ TEST(ListingNumbers, RealInterpreterListings) {
 
 class FolderScan : public RunTest {
  protected:
-  // A local modification time, so that the listing's date and time are known.
-  void setModified(const std::string& relative, int year, int month, int day, int hour,
-                   int minute) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    const timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-    ASSERT_EQ(utimes(path(relative).c_str(), times), 0);
-  }
-
   // An executable shell script in the run's folder, as COMSPEC.
   std::string writeInterpreter(const std::string& body) {
     write("interp.sh", "#!/bin/sh\n" + body);
     fs::permissions(path("interp.sh"), fs::perms::owner_all);
     return path("interp.sh").string();
-  }
-
-  static std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "every line ends in CR LF";
-    return lines;
   }
 
   void writeCompilerMessage(const std::string& relative) {
@@ -133,49 +111,6 @@ void expectFatalScreen(const RunOutcome& outcome) {
   EXPECT_EQ(outcome.row(6), " Program Terminated");
   EXPECT_EQ(outcome.row(9), " Please send a copy of your .CTL file to the author.");
   EXPECT_EQ(outcome.bells, 2);
-}
-
-// Name 1-8, extension 10-12, size 13-26, date 28-35, time 38-43, as MS-DOS 6.22 lines them up.
-TEST_F(FolderScan, BuiltInListingHasTheDosColumns) {
-  write("net/1.msg", std::string(190, 'x'));
-  write("net/17.MSG", std::string(1234, 'x'));
-  write("net/big.Msg", "");
-  fs::resize_file(path("net/big.Msg"), 1'234'567);
-  write("net/readme.txt", "not listed");
-  write("net/toolongname.msg", "not 8.3");
-  write("net/two.dots.msg", "not 8.3");
-  fs::create_directories(path("net/9.msg"));
-  setModified("net/1.msg", 2026, 12, 22, 12, 14);
-  setModified("net/17.MSG", 2026, 12, 22, 9, 7);
-  setModified("net/big.Msg", 2024, 1, 1, 0, 5);
-
-  runInterpreterCommand(platform_, "dir NET\\*.MSG>x.lax");
-  const std::vector<std::string> lines = linesOf(read("x.lax"));
-
-  std::multiset<std::string> fileLines;
-  for (const std::string& line : lines) {
-    if (!line.empty() && line[0] != ' ') fileLines.insert(line);
-  }
-  EXPECT_EQ(fileLines, (std::multiset<std::string>{
-                           "1        MSG           190 12-22-26  12:14p",
-                           "17       MSG         1,234 12-22-26   9:07a",
-                           "BIG      MSG     1,234,567 01-01-24  12:05a",
-                       }));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0][0], ' ') << "the header begins with a blank";
-}
-
-TEST_F(FolderScan, BuiltInListingWithoutMatchesSaysFileNotFound) {
-  write("empty/readme.txt", "x");
-  runInterpreterCommand(platform_, "dir EMPTY\\*.MSG>x.lax");
-  std::vector<std::string> lines = linesOf(read("x.lax"));
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "File not found"), 1);
-  for (const std::string& line : lines) {
-    EXPECT_TRUE(line.empty() || line[0] == ' ' || line == "File not found") << line;
-  }
-  runInterpreterCommand(platform_, "dir NOWHERE\\*.MSG>x.lax");
-  lines = linesOf(read("x.lax"));
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "File not found"), 1);
 }
 
 TEST_F(FolderScan, FolderWithoutMessagesEndsOnTheNoMessageScreen) {

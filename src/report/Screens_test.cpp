@@ -83,6 +83,17 @@ class Screens : public RunTest {
     writeControlFile("SEG.CTL", origin, submit);
     write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
   }
+
+  // The fatal screen on its own, over what `before` left on a cleared screen.
+  template <typename Before>
+  RunOutcome fatalScreenAfter(Before before) {
+    Console console;
+    morvel::Run whole(platform_, console, "");
+    console.clearScreen();
+    before(console);
+    EXPECT_THROW(failFatal(whole), EndRun);
+    return RunOutcome::of(console);
+  }
 };
 
 TEST_F(Screens, CommandLineErrorShowsItsLineAndTheUsage) {
@@ -152,35 +163,30 @@ TEST_F(Screens, FatalBlockAfterTheFirstStatus) {
 }
 
 TEST_F(Screens, FatalScreenEndsAPartlyWrittenRowFirst) {
-  Console console;
-  morvel::Run whole(platform_, console, "");
-  console.clearScreen();
-  console.moveCursor(7, 1);
-  console.writeText("half a line");
-  EXPECT_THROW(failFatal(whole), EndRun);
-  const RunOutcome outcome = RunOutcome::of(console);
+  const RunOutcome outcome = fatalScreenAfter([](Console& console) {
+    console.moveCursor(7, 1);
+    console.writeText("half a line");
+  });
   EXPECT_EQ(outcome.row(7), "half a line");
   expectFatalBlockAt(outcome, 8);
-  EXPECT_EQ(console.bells(), 2);
+  EXPECT_EQ(outcome.bells, 2);
 }
 
 TEST_F(Screens, FatalScreenScrollsNearTheBottom) {
-  Console console;
-  morvel::Run whole(platform_, console, "");
-  console.clearScreen();
-  console.moveCursor(25, 1);
-  console.writeText("bottom");
-  console.moveCursor(1, 1);
-  console.writeText("top");
-  console.moveCursor(20, 1);
-  EXPECT_THROW(failFatal(whole), EndRun);
+  const RunOutcome outcome = fatalScreenAfter([](Console& console) {
+    console.moveCursor(25, 1);
+    console.writeText("bottom");
+    console.moveCursor(1, 1);
+    console.writeText("top");
+    console.moveCursor(20, 1);
+  });
   // Rows 21 to 28 would be needed: four rows scroll out at the top.
-  EXPECT_EQ(console.rowText(1), "");
-  EXPECT_EQ(console.rowText(17), "     FATAL ERROR");
-  EXPECT_EQ(console.rowText(18), " Program Terminated");
-  EXPECT_EQ(console.rowText(21), kRequest);
-  EXPECT_EQ(console.rowText(25), "bottom");
-  EXPECT_EQ(console.cursorRow(), 24);
+  EXPECT_EQ(outcome.row(1), "");
+  EXPECT_EQ(outcome.row(17), "     FATAL ERROR");
+  EXPECT_EQ(outcome.row(18), " Program Terminated");
+  EXPECT_EQ(outcome.row(21), kRequest);
+  EXPECT_EQ(outcome.row(25), "bottom");
+  EXPECT_EQ(outcome.console.cursorRow(), 24);
 }
 
 TEST_F(Screens, FinalScreenAfterASuccessfulRun) {
