@@ -39,6 +39,7 @@ const LineCase kLineCases[] = {
     {"run of LFs then CR", "a\n\n\rb\r", {"a\n\n\rb"}},
     {"LF CR at a line start", "\n\rx\r", {"\n\rx"}},
     {"LF right after a line end starts the next line", "a\r\n\n\rb\r", {"a", "\n\rb"}},
+    {"a NUL between LF and CR: the CR no longer follows the LF", "A\n\0\rB\r"s, {"A\n", "B"}},
     {"0x1A ends the text",
      "a\x1A"
      "b\rc\r",
