@@ -9,6 +9,7 @@
 #include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
 #include "report/Screens.h"
+#include "run/RunContext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // origin NUL destination NUL subject; a missing part is empty.

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   // Offsets 72 to 32,766 can be read; a subject still going at 32,766 fails.
-  const std::size_t lastOffset = 32'766;
+  const std::size_t lastOffset = morvel::kLastSubjectOffset;
   const bool endsInTime =
       bytes.size() <= lastOffset ||
       bytes.substr(72, lastOffset - 72 + 1).find('\0') != std::string_view::npos;

@@ -21,6 +21,7 @@ void mainSequence(Run& run) {
   run.context.versionText = std::string(kVersionText);
   run.console.clearScreen();
   prepareRun(run);
+  // "nessage" is the program's own text, as coordinators have always seen it.
   showStatus(run, "Rewriting nessage number " + messageDigits(run.context.messageNumber) + " ");
   composeMessage(run);
   showStatus(run, "Updating LOG file: ");

@@ -1,5 +1,6 @@
 #include "config/CommandLine.h"
 
+#include "console/ScreenStyle.h"
 #include "report/Screens.h"
 #include "run/Run.h"
 #include "text/Text.h"

@@ -8,13 +8,6 @@
 #include "text/TextReader.h"
 
 namespace morvel {
-namespace {
-
-constexpr std::size_t kSubjectOffset = 72;
-// The original counted offsets in a 16-bit signed number.
-constexpr std::size_t kLastSubjectOffset = 32'766;
-
-}  // namespace
 
 std::string subjectOf(std::string_view messageStart) {
   std::string subject;

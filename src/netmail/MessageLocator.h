@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,9 +8,13 @@ namespace morvel {
 
 struct Run;
 
-// The subject of a stored message from its first bytes: from offset 72 up to
-// the first NUL, reads past the end giving NUL. A Failure when it has not
-// ended by offset 32,766.
+inline constexpr std::size_t kSubjectOffset = 72;
+// The original counted offsets in a 16-bit signed number.
+inline constexpr std::size_t kLastSubjectOffset = 32'766;
+
+// The subject of a stored message from its first bytes: from kSubjectOffset
+// up to the first NUL, reads past the end giving NUL. A Failure when it has
+// not ended by kLastSubjectOffset.
 std::string subjectOf(std::string_view messageStart);
 
 // Walks down from the highest number to the newest message whose first line

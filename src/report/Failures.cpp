@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/ScreenStyle.h"
 #include "report/Log.h"
 #include "run/Run.h"
 

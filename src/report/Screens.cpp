@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/ScreenStyle.h"
 #include "run/Run.h"
 
 namespace morvel {
