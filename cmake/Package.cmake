@@ -1,0 +1,36 @@
+# `cpack` in the build folder makes the Debian package of what Install.cmake installs.
+set(MORVEL_MAINTAINER "Morvel maintainers <maintainers@morvel.example>"
+  CACHE STRING "Maintainer of the Debian package")
+
+# The changelog's newest entry must be the version built, or the package lies about itself.
+file(STRINGS packaging/changelog MORVEL_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT MORVEL_CHANGELOG_TOP MATCHES "^morvel \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog does not begin with version ${PROJECT_VERSION}: ${MORVEL_CHANGELOG_TOP}")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvel)
+set(CPACK_PACKAGE_VENDOR "The Morvel developers")
+set(CPACK_PACKAGE_CONTACT ${MORVEL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MORVEL_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rewrites the nodelist compiler's netmail message for the coordinator")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Morvel runs in a FidoNet coordinator's batch file right after the nodelist
+compiler MakeNL. It reads the compiler's control file, finds the newest
+netmail message the compiler left in the netmail folder (a stored message,
+FTS-0001 .MSG), and writes it anew under the same number: its own header
+from Morvel to Coordinator, the addresses and the crash or hold flag
+of the control file, and the FMPT, TOPT, INTL and PID kludge lines. Each
+run is recorded in a log file and ends on a short 80x25 screen.
+]=])
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
