@@ -9,15 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 MORVEL=${MORVEL:-$here/../../build/morvel}
 FIXTURES=${FIXTURES:-$here/../fixtures}
 
-if ! command -v crashmail >/dev/null 2>&1; then
-    if [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; then
-        echo "FAIL: crashmail is not installed (Debian package crashmail)"
-        exit 1
-    fi
-    echo "SKIP: crashmail is not installed (Debian package crashmail)"
-    exit 77
-fi
-command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is needed"; exit 1; }
+. "$here/require.sh"
+require_command crashmail
+require_command python3
 [[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
 [[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
 

@@ -8,12 +8,13 @@ set -u -o pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 MORVEL=${MORVEL:-$here/../../build/morvel}
 FIXTURES=${FIXTURES:-$here/../fixtures}
-require_all() { [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; }
+. "$here/require.sh"
 
 [[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
 fixture=$FIXTURES/compiler/existing
 [[ -f $fixture/netmail/18.msg ]] || { echo "FAIL: no fixture at $fixture"; exit 1; }
-PYTHON=$(command -v python3) || { echo "FAIL: python3 is needed"; exit 1; }
+require_command python3
+PYTHON=$(command -v python3)
 
 work=$(mktemp -d)
 mounts=()
@@ -36,9 +37,14 @@ root=0
 [[ $(id -u) == 0 ]] && root=1
 OTHER=()
 can_refuse=1
+refuse_reason=
 if ((root)); then
     OTHER=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    "${OTHER[@]}" test -x "$work/bin/morvel" 2>/dev/null || can_refuse=0
+    if ! command -v setpriv >/dev/null; then
+        can_refuse=0 refuse_reason="setpriv is not installed (Debian package util-linux)"
+    elif ! "${OTHER[@]}" test -x "$work/bin/morvel" 2>/dev/null; then
+        can_refuse=0 refuse_reason="uid 65534 cannot reach the test folder $work"
+    fi
 fi
 can_mount=0
 probe=$work/probe
@@ -418,7 +424,7 @@ for entry in "${rows[@]}"; do
         continue
     fi
     if [[ $need == refuse && $can_refuse == 0 ]]; then
-        skipped+=("$name (uid 65534 cannot reach the test folder $work)")
+        skipped+=("$name ($refuse_reason)")
         continue
     fi
     before=$failures

@@ -10,15 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 MORVEL=${MORVEL:-$here/../../build/morvel}
 FIXTURES=${FIXTURES:-$here/../fixtures}
 
-if ! command -v tmux >/dev/null 2>&1; then
-    if [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; then
-        echo "FAIL: tmux is not installed"
-        exit 1
-    fi
-    echo "SKIP: tmux is not installed"
-    exit 77
-fi
-PYTHON=$(command -v python3) || { echo "FAIL: python3 is needed"; exit 1; }
+. "$here/require.sh"
+require_command tmux
+require_command python3
+PYTHON=$(command -v python3)
 [[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
 MORVEL=$(realpath "$MORVEL")
 fixture=$FIXTURES/compiler/existing

@@ -1,0 +1,18 @@
+# Sourced by the end-to-end tests. A test that lacks a tool skips with the
+# reason (exit 77, ctest's skip); with CI_REQUIRE_ALL set it fails instead,
+# since there every test must run.
+require_all() { [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; }
+
+skip() {
+    if require_all; then
+        echo "FAIL: $1, and CI_REQUIRE_ALL wants every test run"
+        exit 1
+    fi
+    echo "SKIP: $1"
+    exit 77
+}
+
+# require_command COMMAND [DEBIAN PACKAGE]
+require_command() {
+    command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed (Debian package ${2:-$1})"
+}
