@@ -20,8 +20,9 @@ constexpr std::size_t kLongestCommand = 124;
 
 float highestListedNumber(TextReader& listing, float start) {
   float highest = start;
+  std::string line;
   while (!listing.atTextEnd()) {
-    const std::string line = listing.readTextLine();
+    listing.readTextLine(line);
     if (line.empty() || line.front() == ' ') continue;
     const float value =
         static_cast<float>(numericValue(std::string_view(line).substr(0, kNameField)));

@@ -6,6 +6,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -18,9 +20,14 @@
 namespace morvel {
 namespace {
 
+// A file line, "17       MSG         1,234 12-22-26   9:07a" and CR LF, is
+// 45 bytes unless a size overflows its 14 columns.
+using FileLine = std::array<char, 64>;
+
+// The 8.3 form of a name in upper case, blank padded as the line shows it.
 struct ShortName {
-  std::string base;
-  std::string extension;
+  std::array<char, 8> base;
+  std::array<char, 3> extension;
 };
 
 bool fitsDosName(unsigned char c) {
@@ -31,45 +38,94 @@ bool fitsDosName(unsigned char c) {
   return true;
 }
 
-// The 8.3 form of a name, in upper case, or nothing when it has none.
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+template <std::size_t N>
+bool padded(std::string_view part, std::array<char, N>& field) {
+  if (part.size() > N) return false;
+  field.fill(' ');
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    if (!fitsDosName(static_cast<unsigned char>(part[i]))) return false;
+    field[i] = upper(part[i]);
+  }
+  return true;
+}
+
+// Nothing when the name has no 8.3 form.
 std::optional<ShortName> shortName(std::string_view name) {
   const auto dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || extension.size() > 3) return std::nullopt;
-  if (dot != std::string_view::npos && extension.empty()) return std::nullopt;
-  for (unsigned char c : base) {
-    if (!fitsDosName(c)) return std::nullopt;
-  }
-  for (unsigned char c : extension) {
-    if (!fitsDosName(c)) return std::nullopt;
-  }
-  return ShortName{upperCased(base), upperCased(extension)};
+  if (base.empty() || (dot != std::string_view::npos && extension.empty())) return std::nullopt;
+  ShortName shown{};
+  if (!padded(base, shown.base) || !padded(extension, shown.extension)) return std::nullopt;
+  return shown;
+}
+
+// Writes `value` with thousands commas so that it ends just before `end`; returns its start.
+char* withCommas(char* end, unsigned long long value) {
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) *--end = ',';
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+    ++digits;
+  } while (value != 0);
+  return end;
 }
 
 std::string withCommas(unsigned long long value) {
-  const std::string digits = std::to_string(value);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
+  char digits[32];
+  char* const end = digits + sizeof digits;
+  return std::string(withCommas(end, value), end);
 }
 
-std::string fileLine(const ShortName& name, const struct stat& st) {
+void twoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10 % 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+// Fills the line's start and returns its length.
+std::size_t fillFileLine(FileLine& line, const ShortName& name, const struct stat& st) {
+  char* at = std::copy(name.base.begin(), name.base.end(), line.data());
+  *at++ = ' ';
+  at = std::copy(name.extension.begin(), name.extension.end(), at);
+
+  char digits[32];
+  char* const digitsEnd = digits + sizeof digits;
+  const char* size = withCommas(digitsEnd, static_cast<unsigned long long>(st.st_size));
+  at = std::fill_n(at, std::max<std::ptrdiff_t>(0, 14 - (digitsEnd - size)), ' ');
+  at = std::copy(size, static_cast<const char*>(digitsEnd), at);
+
   std::tm local{};
   localtime_r(&st.st_mtime, &local);
+  *at++ = ' ';
+  if (local.tm_year >= 0) {
+    twoDigits(at, local.tm_mon + 1);
+    at[2] = '-';
+    twoDigits(at + 3, local.tm_mday);
+    at[5] = '-';
+    twoDigits(at + 6, local.tm_year % 100);
+    at += 8;
+  } else {  // before 1900, the year comes out with its sign
+    char date[16];
+    const int n = std::snprintf(date, sizeof date, "%02d-%02d-%02d", local.tm_mon + 1,
+                                local.tm_mday, local.tm_year % 100);
+    at = std::copy(date, date + n, at);
+  }
   const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  char time[16];
-  std::snprintf(time, sizeof time, "%d:%02d%c", hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
-  char line[128];
-  std::snprintf(line, sizeof line, "%-8s %-3s%14s %02d-%02d-%02d  %6s\r\n", name.base.c_str(),
-                name.extension.c_str(),
-                withCommas(static_cast<unsigned long long>(st.st_size)).c_str(), local.tm_mon + 1,
-                local.tm_mday, local.tm_year % 100, time);
-  return line;
+  at = std::fill_n(at, 2, ' ');
+  *at++ = hour >= 10 ? static_cast<char>('0' + hour / 10) : ' ';
+  *at++ = static_cast<char>('0' + hour % 10);
+  *at++ = ':';
+  twoDigits(at, local.tm_min);
+  at[2] = local.tm_hour < 12 ? 'a' : 'p';
+  at[3] = '\r';
+  at[4] = '\n';
+  return static_cast<std::size_t>(at + 5 - line.data());
 }
 
 std::string header(std::string_view folder) {
@@ -98,7 +154,13 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
                      std::string_view target) {
   const std::string wanted = upperCased(pattern);
   if (!wanted.starts_with("*.") || wanted.size() > 5) throw Failure("unknown pattern");
-  const std::string wantedExtension = wanted.substr(2);
+  std::array<char, 3> wantedExtension{};
+  const bool anyExtension = wanted == "*.*";
+  // An extension no 8.3 name can have matches nothing.
+  const bool possible = padded(std::string_view(wanted).substr(2), wantedExtension);
+  auto matches = [&](const ShortName& name) {
+    return anyExtension || (possible && name.extension == wantedExtension);
+  };
 
   const std::string hostFolder = files.hostPath(folder);
   OutputFile listing = files.createForWriting(target);
@@ -107,13 +169,14 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
   unsigned long long count = 0;
   unsigned long long total = 0;
+  FileLine line;
   if (dir) {
     while (const dirent* entry = readdir(dir.get())) {
       const auto name = shortName(entry->d_name);
-      if (!name || (wantedExtension != "*" && name->extension != wantedExtension)) continue;
+      if (!name || !matches(*name)) continue;
       struct stat st {};
       if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-      listing.write(fileLine(*name, st));
+      listing.write(std::string_view(line.data(), fillFileLine(line, *name, st)));
       ++count;
       total += static_cast<unsigned long long>(st.st_size);
     }

@@ -85,5 +85,23 @@ TEST_F(DirListing, BuiltInListingWithoutMatchesSaysFileNotFound) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "File not found"), 1);
 }
 
+// A size wider than its 14 columns pushes the rest of the line along rather
+// than lose a digit; a pattern no 8.3 name can match lists nothing.
+TEST_F(DirListing, WideSizesAndImpossiblePatterns) {
+  write("net/1.msg", "");
+  std::error_code error;
+  fs::resize_file(path("net/1.msg"), 12'345'678'901'234, error);
+  if (error) GTEST_SKIP() << "this file system holds no file of 12 TB: " << error.message();
+  setModified("net/1.msg", 2026, 12, 22, 12, 14);
+  writeDirListing(platform_.files(), "NET\\", "*.MSG", "x.lax");
+  const std::vector<std::string> lines = linesOf(read("x.lax"));
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(), "1        MSG12,345,678,901,234 12-22-26  12:14p"), 1);
+
+  writeDirListing(platform_.files(), "NET\\", "*.M*", "x.lax");
+  const std::vector<std::string> none = linesOf(read("x.lax"));
+  EXPECT_EQ(std::count(none.begin(), none.end(), "File not found"), 1);
+}
+
 }  // namespace
 }  // namespace morvel::testing

@@ -31,10 +31,27 @@ bool TextReader::atTextEnd() {
 }
 
 std::string TextReader::readTextLine() {
-  if (atTextEnd()) throw std::out_of_range("read past the end of a text");
   std::string line;
+  readTextLine(line);
+  return line;
+}
+
+void TextReader::readTextLine(std::string& line) {
+  if (atTextEnd()) throw std::out_of_range("read past the end of a text");
+  line.clear();
   bool afterOrdinaryLineFeed = false;
   for (int c = peek(); c >= 0 && c != kTextEnd; c = peek()) {
+    // Bytes that no rule is about go over in one run.
+    const char* const from = buffer_.data() + position_;
+    const char* const end = buffer_.data() + filled_;
+    const char* to = from;
+    while (to != end && *to != '\r' && *to != '\n' && *to != '\0' && *to != kTextEnd) ++to;
+    if (to != from) {
+      line.append(from, to);
+      position_ += static_cast<std::size_t>(to - from);
+      afterOrdinaryLineFeed = false;
+      continue;
+    }
     advance();
     if (c == '\r' && !afterOrdinaryLineFeed) {
       if (peek() == '\n') advance();
@@ -43,7 +60,6 @@ std::string TextReader::readTextLine() {
     afterOrdinaryLineFeed = c == '\n';
     if (c != 0) line += static_cast<char>(c);
   }
-  return line;
 }
 
 }  // namespace morvel

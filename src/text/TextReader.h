@@ -20,6 +20,8 @@ class TextReader {
   bool atTextEnd();
   // The next line; std::out_of_range when atTextEnd.
   std::string readTextLine();
+  // The same into `line`, whose room is kept from line to line.
+  void readTextLine(std::string& line);
 
  private:
   int peek();  // -1 at the end of the source

@@ -74,6 +74,19 @@ TEST_P(TextReaderLines, OneByteAtATime) {
   EXPECT_EQ(linesOf(source), GetParam().lines) << GetParam().rule;
 }
 
+// A line read into a string that held a longer one holds the new line alone.
+TEST_P(TextReaderLines, IntoOneKeptString) {
+  MemorySource source(GetParam().bytes, 3);
+  TextReader reader(source);
+  std::string line = "a longer line left from before";
+  std::vector<std::string> lines;
+  while (!reader.atTextEnd()) {
+    reader.readTextLine(line);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, GetParam().lines) << GetParam().rule;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, TextReaderLines, ::testing::ValuesIn(kLineCases));
 
 TEST(TextReader, LineHasNoLengthLimit) {
