@@ -2,6 +2,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS morvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET morvel-check)
+  install(TARGETS morvel-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # Compressed with -n, so that the same page gives the same bytes on every build.
 find_program(MORVEL_GZIP gzip)
