@@ -4,7 +4,6 @@
 #include "report/Failures.h"
 #include "run/MessagePath.h"
 #include "run/Run.h"
-#include "text/Text.h"
 #include "text/TextReader.h"
 
 namespace morvel {
@@ -32,7 +31,7 @@ void locateCompilerMessage(Run& run) {
       continue;
     }
     TextReader reader(file);
-    const bool fromCompiler = contains(upperCased(reader.readTextLine()), "MAKENL");
+    const bool fromCompiler = reader.lineHolds("MAKENL");
     file.close();
     if (!fromCompiler) {
       context.messageNumber -= 1;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/Text.h"
+
 namespace morvel {
 namespace {
 
@@ -36,9 +38,9 @@ std::string TextReader::readTextLine() {
   return line;
 }
 
-void TextReader::readTextLine(std::string& line) {
+template <class Take>
+void TextReader::readLine(Take take) {
   if (atTextEnd()) throw std::out_of_range("read past the end of a text");
-  line.clear();
   bool afterOrdinaryLineFeed = false;
   for (int c = peek(); c >= 0 && c != kTextEnd; c = peek()) {
     // Bytes that no rule is about go over in one run.
@@ -47,7 +49,7 @@ void TextReader::readTextLine(std::string& line) {
     const char* to = from;
     while (to != end && *to != '\r' && *to != '\n' && *to != '\0' && *to != kTextEnd) ++to;
     if (to != from) {
-      line.append(from, to);
+      take(from, to);
       position_ += static_cast<std::size_t>(to - from);
       afterOrdinaryLineFeed = false;
       continue;
@@ -58,8 +60,40 @@ void TextReader::readTextLine(std::string& line) {
       break;
     }
     afterOrdinaryLineFeed = c == '\n';
-    if (c != 0) line += static_cast<char>(c);
+    if (c != 0) {
+      const char byte = static_cast<char>(c);
+      take(&byte, &byte + 1);
+    }
   }
+}
+
+void TextReader::readTextLine(std::string& line) {
+  if (atTextEnd()) throw std::out_of_range("read past the end of a text");
+  line.clear();
+  readLine([&](const char* from, const char* to) { line.append(from, to); });
+}
+
+bool TextReader::lineHolds(std::string_view upper) {
+  if (upper.empty()) {
+    readLine([](const char*, const char*) {});
+    return true;
+  }
+  // The last bytes seen, as many as `upper` has, in a ring.
+  std::string last(upper.size(), '\0');
+  std::size_t seen = 0;
+  bool found = false;
+  readLine([&](const char* from, const char* to) {
+    for (; from != to && !found; ++from) {
+      last[seen % last.size()] = upperCased(*from);
+      ++seen;
+      if (seen < last.size()) continue;
+      found = true;
+      for (std::size_t i = 0; i < last.size() && found; ++i) {
+        found = last[(seen + i) % last.size()] == upper[i];
+      }
+    }
+  });
+  return found;
 }
 
 }  // namespace morvel

@@ -22,8 +22,14 @@ class TextReader {
   std::string readTextLine();
   // The same into `line`, whose room is kept from line to line.
   void readTextLine(std::string& line);
+  // Reads the next line as readTextLine does but keeps only a few bytes of
+  // it, however long it is: whether the line, a-z upper-cased, holds `upper`.
+  bool lineHolds(std::string_view upper);
 
  private:
+  // Hands the bytes of the next line to `take`, in runs [from, to).
+  template <class Take>
+  void readLine(Take take);
   int peek();  // -1 at the end of the source
   void advance() { ++position_; }
 

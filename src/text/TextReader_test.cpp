@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Text.h"
+
 namespace morvel {
 namespace {
 
@@ -87,7 +89,53 @@ TEST_P(TextReaderLines, IntoOneKeptString) {
   EXPECT_EQ(lines, GetParam().lines) << GetParam().rule;
 }
 
+// The search that keeps a few bytes gives what a search of the whole line
+// gives, and leaves the reader where readTextLine would.
+TEST_P(TextReaderLines, LineHoldsAgreesWithTheWholeLine) {
+  for (std::string_view upper : {"A", "AB", "B\n", "\n\rB", "\x80\xE1", "NONE"}) {
+    for (std::size_t chunk : {std::size_t{1}, SIZE_MAX}) {
+      MemorySource source(GetParam().bytes, chunk);
+      TextReader reader(source);
+      for (const std::string& line : GetParam().lines) {
+        ASSERT_FALSE(reader.atTextEnd());
+        EXPECT_EQ(reader.lineHolds(upper), contains(upperCased(line), upper))
+            << GetParam().rule << " / " << upper;
+      }
+      EXPECT_TRUE(reader.atTextEnd()) << GetParam().rule;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, TextReaderLines, ::testing::ValuesIn(kLineCases));
+
+TEST(TextReader, LineHoldsFoldsCaseSkipsNulsAndSpansTheBuffer) {
+  const struct {
+    std::string bytes;
+    bool holds;
+  } cases[] = {
+      {"makenl", true},
+      {"xMaKeNlx\r", true},
+      {"MAK\0ENL"s, true},
+      {"MAKEN\rL", false},
+      {"MAKEN\x1AL", false},
+      {"MAKE NL", false},
+      {"MMAKENL", true},
+      {"MAKEMAKENL", true},
+      {std::string(65'533, 'x') + "makenl", true},
+      {std::string(65'536, 'x') + "makenl\r", true},
+      {std::string(200'000, 'x') + "\rMAKENL", false},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{4}, SIZE_MAX}) {
+      MemorySource source(c.bytes, chunk);
+      TextReader reader(source);
+      EXPECT_EQ(reader.lineHolds("MAKENL"), c.holds) << c.bytes.substr(0, 20) << " " << chunk;
+    }
+  }
+  MemorySource end("\x1A");
+  TextReader reader(end);
+  EXPECT_THROW(reader.lineHolds("MAKENL"), std::out_of_range);
+}
 
 TEST(TextReader, LineHasNoLengthLimit) {
   const std::string longLine(200'000, 'x');
