@@ -175,7 +175,8 @@ TEST_F(FolderScan, InterpretersListingIsUsed) {
 }
 
 TEST_F(FolderScan, FolderThatCouldNameMoreIsRefusedBeforeTheInterpreterStarts) {
-  for (const std::string folder : {"net&mail", "net|mail", "net<mail", "net\"mail"}) {
+  for (const std::string folder : {"net&mail", "net|mail", "net<mail", "net\"mail", "net;touch x",
+                                   "net`touch x`", "net$(touch x)", "net$HOME"}) {
     writeControlFile("SEG.CTL", "2:442/0", "2:24/0", folder);
     platform_.comspec = writeInterpreter("touch started\n");
     expectFatalScreen(run("seg.ctl LOG:seg.log"));

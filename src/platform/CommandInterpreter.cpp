@@ -26,11 +26,12 @@ void runBuiltin(FileSystem& files, const std::string& command) {
   writeDirListing(files, what.substr(0, separator + 1), what.substr(separator + 1), target);
 }
 
-// Only the one redirection we put there, and nothing a shell-like
-// interpreter could read as another command.
+// The one redirection we put there, and none of the bytes that a shell-like
+// interpreter reads as more than a name: control bytes, < | & " ; ` $.
 void refuseUnsafe(const std::string& command) {
-  const bool unsafe = std::any_of(command.begin(), command.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '|' || c == '&' || c == '"';
+  constexpr std::string_view kRefused = "<|&\";`$";
+  const bool unsafe = std::any_of(command.begin(), command.end(), [&](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos;
   });
   if (unsafe || std::count(command.begin(), command.end(), '>') != 1) {
     throw Failure("refused command for the interpreter");
