@@ -24,7 +24,7 @@ void mainSequence(Run& run) {
   // "nessage" is the program's own text, as coordinators have always seen it.
   showStatus(run, "Rewriting nessage number " + messageDigits(run.context.messageNumber) + " ");
   composeMessage(run);
-  showStatus(run, "Updating LOG file: ");
+  showStatus(run, kUpdatingLogStatus);
   updateLog(run);
   showStatus(run, "Finished" + std::string(31, ' '));
   showFinalScreen(run);
@@ -34,7 +34,7 @@ void mainSequence(Run& run) {
 }  // namespace
 
 void prepareRun(Run& run) {
-  showStatus(run, "Reading Config files");
+  showStatus(run, kReadingStatus);
   parseCommandLine(run);
   readControlFile(run);
   buildDateStamp(run);

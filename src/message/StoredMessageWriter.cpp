@@ -36,6 +36,7 @@ void writeStoredMessage(Run& run) {
   const std::string bytes = storedMessageBytes(context);
   run.platform.files().replace(messagePath(context.settings.messagesDir, context.messageNumber),
                                bytes);
+  run.netmailLock.release();
 }
 
 }  // namespace morvel

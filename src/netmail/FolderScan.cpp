@@ -6,6 +6,7 @@
 #include "platform/CommandInterpreter.h"
 #include "platform/Failure.h"
 #include "report/Failures.h"
+#include "report/Screens.h"
 #include "run/MessagePath.h"
 #include "run/Run.h"
 #include "text/NumericValue.h"
@@ -36,11 +37,19 @@ float highestListedNumber(TextReader& listing, float start) {
 
 void scanNetmailFolder(Run& run) {
   FileSystem& files = run.platform.files();
+  const std::string& messagesDir = run.context.settings.messagesDir;
+  // Runs at once take their turns: the current folder while x.lax is in it,
+  // the netmail folder from its listing to the rewrite of the message.
+  WaitOnStatusLine wait(run, kReadingStatus);
+  auto [netmail, here] = files.lockFolders(messagesDir, ".", wait.notice());
+  wait.over();
+  run.netmailLock = std::move(netmail);
+  files.removeLeftoverTemporaries(messagesDir);
+
   touchFile(files, kListingFile);
   files.remove(kListingFile);
 
-  const std::string command =
-      "dir " + run.context.settings.messagesDir + "*.MSG>" + std::string(kListingFile);
+  const std::string command = "dir " + messagesDir + "*.MSG>" + std::string(kListingFile);
   if (command.size() > kLongestCommand) throw Failure("listing command too long");
   runInterpreterCommand(run.platform, command);
 
@@ -49,6 +58,7 @@ void scanNetmailFolder(Run& run) {
   run.context.messageNumber = highestListedNumber(reader, run.context.messageNumber);
   listing.close();
   files.remove(kListingFile);
+  here.release();
 
   if (run.context.messageNumber == 0) failNoMessage(run);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -166,20 +167,31 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
   OutputFile listing = files.createForWriting(target);
   listing.write(header(folder));
 
+  // Only a folder that is not there lists as "File not found"; any other
+  // error of a lookup is a failure.
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
+  if (!dir && errno != ENOENT) failWithErrno("open folder " + hostFolder);
   unsigned long long count = 0;
   unsigned long long total = 0;
   FileLine line;
-  if (dir) {
-    while (const dirent* entry = readdir(dir.get())) {
-      const auto name = shortName(entry->d_name);
-      if (!name || !matches(*name)) continue;
-      struct stat st {};
-      if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-      listing.write(std::string_view(line.data(), fillFileLine(line, *name, st)));
-      ++count;
-      total += static_cast<unsigned long long>(st.st_size);
+  while (dir) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) failWithErrno("read folder " + hostFolder);
+      break;
     }
+    const auto name = shortName(entry->d_name);
+    if (!name || !matches(*name)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0) {
+      if (errno == ENOENT) continue;
+      failWithErrno("look up " + hostFolder + "/" + entry->d_name);
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    listing.write(std::string_view(line.data(), fillFileLine(line, *name, st)));
+    ++count;
+    total += static_cast<unsigned long long>(st.st_size);
   }
   if (count == 0) {
     listing.write("File not found\r\n");

@@ -80,6 +80,7 @@ TEST_F(DirListing, BuiltInListingWithoutMatchesSaysFileNotFound) {
   for (const std::string& line : lines) {
     EXPECT_TRUE(line.empty() || line[0] == ' ' || line == "File not found") << line;
   }
+  std::filesystem::remove(path("x.lax"));
   writeDirListing(platform_.files(), "NOWHERE\\", "*.MSG", "x.lax");
   lines = linesOf(read("x.lax"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "File not found"), 1);

@@ -1,23 +1,32 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <random>
+#include <tuple>
 
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
+#include "platform/SafeOpen.h"
 
 namespace morvel {
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;
+constexpr std::string_view kTemporaryPrefix = ".morvel-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 10;
+constexpr char kTemporaryAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 bool entryExists(const std::string& path) {
   struct stat st {};
-  return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno == ENOENT) return false;
+  failWithErrno("look up " + path);
 }
 
 std::string parentOf(const std::string& path) {
@@ -31,18 +40,42 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-FileHandle openOrFail(const std::string& path, int flags, const char* what) {
-  const int fd = open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) failWithErrno(std::string(what) + " " + path);
-  return FileHandle(fd);
+std::string temporaryNameBeside(const std::string& path) {
+  std::random_device random;
+  std::string name = parentOf(path) + "/" + std::string(kTemporaryPrefix);
+  for (std::size_t i = 0; i < kTemporaryDigits; ++i) name += kTemporaryAlphabet[random() % 36];
+  return name + std::string(kTemporarySuffix);
 }
 
-std::string temporaryNameBeside(const std::string& path) {
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::random_device random;
-  std::string name = parentOf(path) + "/.morvel-";
-  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-  return name + ".tmp";
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
+      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
+  return digits.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+struct OpenFolder {
+  FileHandle handle;
+  std::tuple<dev_t, ino_t> identity;
+};
+
+// Only a folder that is not there goes unlocked: there is nothing in it to share.
+std::optional<OpenFolder> openFolder(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    failWithErrno("open folder " + path);
+  }
+  FileHandle handle(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) failWithErrno("fstat " + path);
+  return OpenFolder{std::move(handle), {st.st_dev, st.st_ino}};
 }
 
 }  // namespace
@@ -91,41 +124,70 @@ void FileSystem::noteRemoved(const std::string& hostPath) {
 
 void FileSystem::touch(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
-  const bool existed = entryExists(path);
-  const int fd =
-      open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-  if (fd >= 0) {
-    FileHandle(fd).close();
-    if (!existed) noteAdded(path);
-    return;
+  for (;;) {
+    const Entry entry = lookAt(path);
+    switch (entry.kind) {
+      case EntryKind::Absent:
+        if (auto created = createNew(path, O_WRONLY)) {
+          created->close();
+          noteAdded(path);
+          return;
+        }
+        continue;  // made by someone else meanwhile: look again
+      case EntryKind::DanglingLink:
+        // A link is never created through: one to nothing is left for what
+        // follows the touch (a delete, or an open that fails).
+        return;
+      case EntryKind::RegularFile:
+        reopen(entry, O_WRONLY | O_APPEND, path).close();
+        return;
+      default:
+        throw Failure("not a regular file: " + path);
+    }
   }
-  if (errno != ELOOP) failWithErrno("touch " + path);
-  // A link is never created through: one to nothing is left for what follows
-  // the touch (a delete, or an open that fails), and its target stays unmade.
-  const int target = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (target < 0 && errno == ENOENT) return;
-  if (target < 0) failWithErrno("touch " + path);
-  FileHandle(target).close();
 }
 
 InputFile FileSystem::openForReading(std::string_view dosPath) {
-  return InputFile(openOrFail(hostPath(dosPath), O_RDONLY, "open"));
+  return InputFile(openRegularForReading(hostPath(dosPath)));
 }
 
-UpdateFile FileSystem::openForUpdate(std::string_view dosPath) {
+UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice& onWait) {
   const std::string path = hostPath(dosPath);
-  const bool existed = entryExists(path);
-  UpdateFile file(openOrFail(path, O_RDWR | O_CREAT, "open"));
-  if (!existed) noteAdded(path);
-  return file;
+  for (;;) {
+    const Entry entry = lookAt(path);
+    FileHandle handle;
+    bool created = false;
+    switch (entry.kind) {
+      case EntryKind::Absent:
+        if (auto made = createNew(path, O_RDWR)) {
+          handle = std::move(*made);
+          created = true;
+          break;
+        }
+        continue;
+      case EntryKind::NullDevice:
+        // Nothing on it to share or to put back.
+        return UpdateFile(reopen(entry, O_RDWR, path), path, false, true);
+      case EntryKind::RegularFile:
+        handle = reopen(entry, O_RDWR, path);
+        break;
+      default:
+        throw Failure("not a regular file: " + path);
+    }
+    takeLock(handle, onWait);
+    // The run before may have removed what it had created, while this one waited.
+    if (!stillNames(path, handle)) continue;
+    if (created) noteAdded(path);
+    return UpdateFile(std::move(handle), path, created, false);
+  }
 }
 
 OutputFile FileSystem::createForWriting(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
-  const bool existed = entryExists(path);
-  OutputFile file(openOrFail(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, "create"));
-  if (!existed) noteAdded(path);
-  return file;
+  auto created = createNew(path, O_WRONLY);
+  if (!created) throw Failure("already there: " + path);
+  noteAdded(path);
+  return OutputFile(std::move(*created));
 }
 
 void FileSystem::remove(std::string_view dosPath) {
@@ -138,8 +200,12 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   const std::string path = hostPath(dosPath);
   struct stat old {};
   const bool existed = stat(path.c_str(), &old) == 0;
+  if (!existed && errno != ENOENT) failWithErrno("stat " + path);
+  if (existed && !S_ISREG(old.st_mode)) throw Failure("not a regular file: " + path);
   const std::string temporary = temporaryNameBeside(path);
-  FileHandle file = openOrFail(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, "create");
+  auto created = createNew(temporary, O_WRONLY);
+  if (!created) throw Failure("already there: " + temporary);
+  FileHandle file = std::move(*created);
   try {
     writeAll(file.fd(), bytes, 0);
     if (existed) {
@@ -161,6 +227,51 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
     fsync(folder);
     ::close(folder);
   }
+}
+
+void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
+  const std::string folder = hostPath(dosFolder);
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) {
+    if (errno == ENOENT) return;
+    failWithErrno("open folder " + folder);
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) failWithErrno("read folder " + folder);
+      return;
+    }
+    if (!isTemporaryName(entry->d_name)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      failWithErrno("look up " + folder + "/" + entry->d_name);
+    }
+    if (!S_ISREG(st.st_mode)) continue;
+    if (unlinkat(dirfd(dir.get()), entry->d_name, 0) != 0 && errno != ENOENT) {
+      failWithErrno("delete " + folder + "/" + entry->d_name);
+    }
+    noteRemoved(folder + "/" + entry->d_name);
+  }
+}
+
+std::pair<Lock, Lock> FileSystem::lockFolders(std::string_view first, std::string_view second,
+                                              const WaitNotice& onWait) {
+  auto one = openFolder(hostPath(first));
+  auto two = openFolder(hostPath(second));
+  if (one && two && one->identity == two->identity) two.reset();
+  // The lower identity first, whichever folder it is.
+  const bool swapped = one && two && two->identity < one->identity;
+  if (swapped) {
+    takeLock(two->handle, onWait);
+    takeLock(one->handle, onWait);
+  } else {
+    if (one) takeLock(one->handle, onWait);
+    if (two) takeLock(two->handle, onWait);
+  }
+  return {one ? Lock(std::move(one->handle)) : Lock(), two ? Lock(std::move(two->handle)) : Lock()};
 }
 
 }  // namespace morvel

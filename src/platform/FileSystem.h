@@ -3,16 +3,20 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/Files.h"
 #include "platform/FolderIndex.h"
+#include "platform/Lock.h"
 
 namespace morvel {
 
 // The file operations of the program, on DOS paths. Each path is mapped onto
 // the Linux file system: drive letter dropped, either separator, relative to
 // the current folder, and names found ignoring letter case where no entry has
-// the exact name. Every failure is a Failure.
+// the exact name. Only a regular file is ever opened (the log may also be the
+// null device), no open blocks, and only "no such entry" means absent. Every
+// failure is a Failure.
 class FileSystem {
  public:
   explicit FileSystem(std::string currentFolder);
@@ -26,15 +30,26 @@ class FileSystem {
   // missing file. Never writes a byte, nor creates a file behind a link.
   void touch(std::string_view dosPath);
   InputFile openForReading(std::string_view dosPath);
-  // Opens for reading and writing, creating a missing file.
-  UpdateFile openForUpdate(std::string_view dosPath);
-  // Creates or empties a file for writing, never through a symbolic link.
+  // Opens for reading and writing, creating a missing file, and holds an
+  // exclusive lock on it until it is closed.
+  UpdateFile openForUpdate(std::string_view dosPath, const WaitNotice& onWait);
+  // Creates a new file for writing, never through a symbolic link; a file
+  // found there is a failure.
   OutputFile createForWriting(std::string_view dosPath);
   void remove(std::string_view dosPath);
   // Puts `bytes` in place of the file in one step: written in full to a new
   // file beside it, flushed, given the old permission bits, renamed over it.
   // On any failure the old file stays as it was and the new one is removed.
   void replace(std::string_view dosPath, std::string_view bytes);
+  // Removes what replace left in the folder when a run was killed half way.
+  // Only safe while holding the folder's lock.
+  void removeLeftoverTemporaries(std::string_view dosFolder);
+
+  // Exclusive locks on two folders, taken in the one order that every run
+  // keeps, so that no two runs wait for each other. The second is not held
+  // when both are the same folder; neither is for a folder that is not there.
+  std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
+                                    const WaitNotice& onWait);
 
   // Another program may have changed folders: read them afresh when needed.
   void forgetFolders() { folders_.clear(); }

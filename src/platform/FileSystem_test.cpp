@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "RunFixture.h"
 #include "platform/Failure.h"
@@ -152,6 +155,90 @@ TEST_F(FileSystemTest, FailedReplaceLeavesTheOldFileAndNoTemporary) {
   EXPECT_THROW(files().replace("NETMAIL\\1.MSG", "new"), Failure);
   EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"1.msg"});
   EXPECT_EQ(read("netmail/1.msg/inside"), "x");
+}
+
+// Another run holds the lock: the second waits, says so once per lock, and
+// goes on when the first lets go.
+TEST_F(FileSystemTest, FolderLocksWaitForAnotherRun) {
+  fs::create_directories(path("netmail"));
+  auto [netmail, here] = files().lockFolders("NETMAIL\\", ".", {});
+  ASSERT_TRUE(netmail.held());
+  ASSERT_TRUE(here.held());
+  std::atomic<int> notices = 0;
+  std::atomic<bool> through = false;
+  std::thread other([&] {
+    FileSystem second(folder_.string());
+    auto locks = second.lockFolders(".", "netmail", [&] { ++notices; });
+    through = locks.first.held() && locks.second.held();
+  });
+  for (int i = 0; i < 500 && notices == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(notices, 1);
+  EXPECT_FALSE(through);
+  netmail.release();
+  here.release();
+  other.join();
+  EXPECT_TRUE(through);
+  EXPECT_LE(notices, 2);
+}
+
+// The netmail folder may be the current folder: one lock, or a run would
+// wait for itself.
+TEST_F(FileSystemTest, SameFolderTwiceIsOneLock) {
+  auto [first, second] = files().lockFolders(dosFormOf(folder_), ".", {});
+  EXPECT_TRUE(first.held());
+  EXPECT_FALSE(second.held());
+  auto [missing, here] = files().lockFolders("NOWHERE\\", "SUB\\..", {});
+  EXPECT_FALSE(missing.held());
+  EXPECT_FALSE(here.held()) << "SUB does not exist";
+}
+
+// A run that created the log and then took it away again, while another
+// waited for its lock: the waiting one writes to the log the name names.
+TEST_F(FileSystemTest, LogWaitFollowsTheNameNotTheOldFile) {
+  UpdateFile first = files().openForUpdate("A.LOG", {});
+  std::atomic<bool> waiting = false;
+  std::thread other([&] {
+    FileSystem second(folder_.string());
+    UpdateFile log = second.openForUpdate("A.LOG", [&] { waiting = true; });
+    log.writeAndClose(log.length(), "second\r\n");
+  });
+  for (int i = 0; i < 500 && !waiting; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(waiting);
+  fs::remove(path("A.LOG"));
+  first.close();
+  other.join();
+  EXPECT_EQ(read("A.LOG"), "second\r\n");
+}
+
+TEST_F(FileSystemTest, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
+  fs::create_symlink("/dev/zero", path("zero"));
+  fs::create_symlink("/dev/null", path("null"));
+  fs::create_directories(path("folder"));
+  for (const char* name : {"FIFO", "ZERO", "NULL", "FOLDER"}) {
+    EXPECT_THROW(files().touch(name), Failure) << name;
+    EXPECT_THROW(files().openForReading(name), Failure) << name;
+  }
+  for (const char* name : {"FIFO", "ZERO", "FOLDER"}) {
+    EXPECT_THROW(files().openForUpdate(name, {}), Failure) << name;
+  }
+  files().openForUpdate("NULL", {}).writeAndClose(0, "gone");
+  EXPECT_TRUE(fs::is_fifo(path("fifo")));
+}
+
+// Creating through a link to nothing would make a file wherever it points.
+TEST_F(FileSystemTest, LogIsNotCreatedThroughALinkToNothing) {
+  fs::create_symlink(path("elsewhere.log"), path("a.log"));
+  EXPECT_THROW(files().openForUpdate("A.LOG", {}), Failure);
+  EXPECT_FALSE(exists("elsewhere.log"));
+}
+
+TEST_F(FileSystemTest, CreateForWritingRefusesAFileThere) {
+  write("x.lax", "old");
+  EXPECT_THROW(files().createForWriting("x.lax"), Failure);
+  EXPECT_EQ(read("x.lax"), "old");
 }
 
 }  // namespace

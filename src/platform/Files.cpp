@@ -79,10 +79,55 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   }
 }
 
-void UpdateFile::writeAt(std::uint64_t offset, std::string_view bytes) {
-  writeAll(handle_.fd(), bytes, offset);
-  // A device such as /dev/null takes the bytes but has nothing to flush.
-  if (fsync(handle_.fd()) != 0 && errno != EINVAL) failWithErrno("fsync");
+void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
+  const std::uint64_t length = this->length();
+  const std::string saved =
+      offset < length ? readAt(offset, static_cast<std::size_t>(length - offset)) : "";
+  // A second descriptor keeps the file, and its lock, for putting it back
+  // when the close itself reports a failed write.
+  FileHandle spare(dup(handle_.fd()));
+  if (spare.fd() < 0) failWithErrno("dup");
+  std::uint64_t written = 0;
+  try {
+    while (written < bytes.size()) {
+      const ssize_t n = pwrite(handle_.fd(), bytes.data() + written, bytes.size() - written,
+                               static_cast<off_t>(offset + written));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) failWithErrno("write");
+      written += static_cast<std::uint64_t>(n);
+    }
+    // A device such as /dev/null takes the bytes but has nothing to flush.
+    if (fsync(handle_.fd()) != 0 && !(device_ && errno == EINVAL)) failWithErrno("fsync");
+    handle_.close();
+  } catch (...) {
+    if (!device_) putBack(spare.fd(), offset, length, saved, written);
+    throw;
+  }
+}
+
+// Best effort: the Failure that brought us here goes on whatever this meets.
+void UpdateFile::putBack(int fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
+                         std::uint64_t written) {
+  if (created_) {
+    struct stat named {};
+    struct stat open {};
+    if (stat(hostPath_.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
+        named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+      unlink(hostPath_.c_str());
+    }
+    return;
+  }
+  if (offset + written > length && ftruncate(fd, static_cast<off_t>(length)) != 0) return;
+  const std::string_view changed = saved.substr(0, static_cast<std::size_t>(written));
+  std::size_t done = 0;
+  while (done < changed.size()) {
+    const ssize_t n =
+        pwrite(fd, changed.data() + done, changed.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+  fsync(fd);
 }
 
 void OutputFile::write(std::string_view bytes) {

@@ -52,10 +52,26 @@ class InputFile : public ReadableFile, public ByteSource {
 // A file open for reading and writing at offsets (the log).
 class UpdateFile : public ReadableFile {
  public:
-  explicit UpdateFile(FileHandle handle) : ReadableFile(std::move(handle)) {}
+  // `created`: this open made the file. `device`: the null device, with
+  // nothing on it to put back.
+  UpdateFile(FileHandle handle, std::string hostPath, bool created, bool device)
+      : ReadableFile(std::move(handle)),
+        hostPath_(std::move(hostPath)),
+        created_(created),
+        device_(device) {}
 
-  // Writes all of `bytes` at `offset` and flushes them to disk.
-  void writeAt(std::uint64_t offset, std::string_view bytes);
+  // Writes all of `bytes` at `offset`, flushes them to disk and closes: all
+  // or nothing. When any step fails, the file is put back byte for byte as
+  // it was (removed, when this open created it) before the Failure goes on.
+  void writeAndClose(std::uint64_t offset, std::string_view bytes);
+
+ private:
+  void putBack(int fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
+               std::uint64_t written);
+
+  std::string hostPath_;
+  bool created_;
+  bool device_;
 };
 
 // A file being written from its start, through a buffer.

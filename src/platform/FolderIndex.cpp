@@ -3,7 +3,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/Failure.h"
 #include "text/Text.h"
 
 namespace morvel {
@@ -32,13 +34,24 @@ bool sameFolded(std::string_view a, std::string_view b) {
 FolderIndex FolderIndex::read(const std::string& hostFolder) {
   FolderIndex index;
   DIR* dir = opendir(hostFolder.c_str());
-  if (dir == nullptr) return index;
-  while (const dirent* entry = readdir(dir)) {
+  if (dir == nullptr) {
+    if (errno == ENOENT) return index;
+    failWithErrno("open folder " + hostFolder);
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
     index.sorted_.push_back(static_cast<std::uint32_t>(index.names_.size()));
     index.names_ += entry->d_name;
     index.names_ += '\0';
   }
+  const int error = errno;
   closedir(dir);
+  if (error != 0) {
+    errno = error;
+    failWithErrno("read folder " + hostFolder);
+  }
   std::sort(index.sorted_.begin(), index.sorted_.end(), [&](std::uint32_t a, std::uint32_t b) {
     return foldedLess(index.nameAt(a), index.nameAt(b));
   });

@@ -12,7 +12,8 @@ namespace morvel {
 // case. Kept compact: one busy netmail folder holds a hundred thousand names.
 class FolderIndex {
  public:
-  // Reads the folder; a folder that cannot be read gives an empty index.
+  // Reads the folder; one that is not there gives an empty index, one that
+  // cannot be read a Failure.
   static FolderIndex read(const std::string& hostFolder);
 
   // The first name in byte order that folds to the same text as `name`.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "report/Screens.h"
 #include "run/Run.h"
 
 namespace morvel {
@@ -12,8 +13,12 @@ constexpr char kTextEnd = 0x1A;
 
 }  // namespace
 
-void appendLogLines(Run& run, std::initializer_list<std::string_view> lines) {
-  UpdateFile log = run.platform.files().openForUpdate(run.context.logPath);
+void appendLogLines(Run& run, std::initializer_list<std::string_view> lines,
+                    std::string_view status) {
+  WaitOnStatusLine wait(run, status);
+  UpdateFile log = run.platform.files().openForUpdate(
+      run.context.logPath, status.empty() ? WaitNotice() : wait.notice());
+  wait.over();
   const std::uint64_t length = log.length();
   std::uint64_t position = length;
   if (length > 0) {
@@ -27,12 +32,11 @@ void appendLogLines(Run& run, std::initializer_list<std::string_view> lines) {
     entry += line;
     entry += "\r\n";
   }
-  log.writeAt(position, entry);
-  log.close();
+  log.writeAndClose(position, entry);
 }
 
 void updateLog(Run& run) {
-  appendLogLines(run, {"Morvel created Y2K message without error", ""});
+  appendLogLines(run, {"Morvel created Y2K message without error", ""}, kUpdatingLogStatus);
 }
 
 }  // namespace morvel

@@ -9,6 +9,7 @@ namespace morvel {
 namespace {
 
 constexpr int kBoxMargin = 20;
+constexpr std::string_view kWaiting = "Waiting for another run";
 
 // Exactly 42 characters each, so that they form one solid block.
 constexpr std::string_view kBoxLines[] = {
@@ -57,6 +58,21 @@ void showStatus(Run& run, std::string_view text) {
   console.setColours(ScreenStyle::Notice);
   console.writeLine(text);
   console.setColours(ScreenStyle::Normal);
+}
+
+WaitNotice WaitOnStatusLine::notice() {
+  return [this] {
+    showStatus(run_, kWaiting);
+    waited_ = true;
+  };
+}
+
+void WaitOnStatusLine::over() {
+  if (!waited_) return;
+  std::string text = status_;
+  if (text.size() < kWaiting.size()) text.resize(kWaiting.size(), ' ');
+  showStatus(run_, text);
+  waited_ = false;
 }
 
 void showBanner(Run& run) {

@@ -1,16 +1,40 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "platform/Lock.h"
 
 namespace morvel {
 
 struct Run;
 
 inline constexpr std::string_view kVersionText = "0.1\xE1";
+// Status texts that a wait for another run puts back.
+inline constexpr std::string_view kReadingStatus = "Reading Config files";
+inline constexpr std::string_view kUpdatingLogStatus = "Updating LOG file: ";
 
 // The progress line at row 3, column 2, in Notice colours.
 void showStatus(Run& run, std::string_view text);
 void showBanner(Run& run);
+
+// Says on the status line that the run waits for another run's lock, if it
+// has to, and shows `status` there again once the wait is over.
+class WaitOnStatusLine {
+ public:
+  WaitOnStatusLine(Run& run, std::string_view status) : run_(run), status_(status) {}
+
+  // For the lock: shows the wait when it begins.
+  WaitNotice notice();
+  // Shows `status` again after a wait; nothing when there was none.
+  void over();
+
+ private:
+  Run& run_;
+  std::string status_;
+  bool waited_ = false;
+};
+
 void showUsage(Run& run);
 void showFinalScreen(Run& run);
 // The screen every unexpected failure ends on; writes no file.

@@ -18,6 +18,8 @@ struct Run {
   Console& console;
   std::string commandTail;  // the arguments, joined with single blanks
   RunContext context;
+  // Held from the listing of the netmail folder to the rewrite in it.
+  Lock netmailLock;
 };
 
 // Thrown by endRun to leave the run from wherever it stands; open files close

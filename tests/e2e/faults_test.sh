@@ -161,7 +161,7 @@ expect_names() {
     local got want
     got=$(shopt -s nullglob dotglob && cd "$path" &&
         for f in *; do [[ $f == fill* ]] || echo "$f"; done | sort | tr '\n' ' ')
-    want=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    want=$((($# > 0)) && printf '%s\n' "$@" | sort | tr '\n' ' ')
     [[ $got == "$want" ]] || fail "$path holds [${got% }], not [${want% }]"
 }
 expect_same() { cmp -s "$1" "$2" || fail "$2 changed"; }
@@ -254,7 +254,8 @@ no_inode_netmail() {
     untouched_netmail 20.msg
 }
 
-# A new log on a full disk: it is created, empty, and the entry cannot follow.
+# A new log on a full disk: it is created, the entry cannot follow, and the
+# log the run created is removed again.
 disk_full_log() {
     setup disk_full_log
     mkdir "$dir/logs"
@@ -264,8 +265,7 @@ disk_full_log() {
     run
     expect_screen fatal_after "$updating"
     expect_names "$dir" seg.ctl netmail logs
-    expect_names "$dir/logs" SEG.LOG
-    expect_size "$dir/logs/SEG.LOG" 0
+    expect_names "$dir/logs"
     expect_names "$dir/netmail" 3.msg 17.msg 18.msg
     expect_rewritten "$dir/netmail/18.msg"
 }
@@ -293,8 +293,7 @@ disk_full_log_no_message() {
     run
     expect_screen no_message_then_fatal
     expect_names "$dir" seg.ctl netmail logs
-    expect_names "$dir/logs" SEG.LOG
-    expect_size "$dir/logs/SEG.LOG" 0
+    expect_names "$dir/logs"
     expect_names "$dir/netmail" 3.msg 17.msg
     expect_same "$fixture/netmail/17.msg" "$dir/netmail/17.msg"
 }
