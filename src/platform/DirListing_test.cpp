@@ -99,6 +99,7 @@ TEST_F(DirListing, WideSizesAndImpossiblePatterns) {
   EXPECT_EQ(
       std::count(lines.begin(), lines.end(), "1        MSG12,345,678,901,234 12-22-26  12:14p"), 1);
 
+  fs::remove(path("x.lax"));
   writeDirListing(platform_.files(), "NET\\", "*.M*", "x.lax");
   const std::vector<std::string> none = linesOf(read("x.lax"));
   EXPECT_EQ(std::count(none.begin(), none.end(), "File not found"), 1);
