@@ -2,22 +2,17 @@
 
 #include "app/Driver.h"
 #include "platform/Process.h"
+#include "platform/ProcessEntry.h"
 #include "platform/Terminal.h"
 #include "run/Run.h"
 
-int main(int argc, char** argv) {
-  morvel::keepRunningOnFailedWrites();
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
+int morvel::programMain(std::string commandTail) {
   try {
-    auto terminal = morvel::makeStandardOutputTerminal();
-    morvel::SystemPlatform platform(morvel::currentFolder());
-    morvel::Console console(terminal.get());
-    morvel::Run run(platform, console, std::move(tail));
-    morvel::runMorvel(run);
+    auto terminal = makeStandardOutputTerminal();
+    SystemPlatform platform(currentFolder());
+    Console console(terminal.get());
+    Run run(platform, console, std::move(commandTail));
+    runMorvel(run);
   } catch (...) {
     // Nothing can be shown without memory for the screen itself.
   }

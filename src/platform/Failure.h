@@ -14,5 +14,7 @@ class Failure : public std::runtime_error {
 
 // Throws a Failure naming the operation and errno's text.
 [[noreturn]] void failWithErrno(const std::string& what);
+// The same with the text of the system's last error code, on Windows.
+[[noreturn]] void failWithLastError(const std::string& what);
 
 }  // namespace morvel

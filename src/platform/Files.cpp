@@ -49,9 +49,9 @@ FileHandle::~FileHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int FileHandle::release() {
-  const int fd = fd_;
-  fd_ = -1;
+NativeFile FileHandle::release() {
+  const NativeFile fd = fd_;
+  fd_ = kNoFile;
   return fd;
 }
 
@@ -60,7 +60,7 @@ void FileHandle::close() {
   if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) failWithErrno("close");
 }
 
-void writeAll(int fd, std::string_view bytes, std::uint64_t offset) {
+void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
   while (!bytes.empty()) {
     const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;

@@ -9,22 +9,31 @@
 
 namespace morvel {
 
+// The system's name for an open file: a descriptor, or a Windows HANDLE.
+#ifdef _WIN32
+using NativeFile = void*;
+inline constexpr NativeFile kNoFile = nullptr;
+#else
+using NativeFile = int;
+inline constexpr NativeFile kNoFile = -1;
+#endif
+
 // An open file descriptor, closed when the owner goes away.
 class FileHandle {
  public:
   FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
+  explicit FileHandle(NativeFile fd) : fd_(fd) {}
   FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
   FileHandle& operator=(FileHandle&& other) noexcept;
   ~FileHandle();
 
-  int fd() const { return fd_; }
-  int release();
+  NativeFile fd() const { return fd_; }
+  NativeFile release();
   // Closes now and reports a failing close (a delayed write error).
   void close();
 
  private:
-  int fd_ = -1;
+  NativeFile fd_ = kNoFile;
 };
 
 // An open file that tells its length and is read at offsets.
@@ -91,6 +100,6 @@ class OutputFile {
 };
 
 // Writes all of `bytes` to `fd`, failing on any short or refused write.
-void writeAll(int fd, std::string_view bytes, std::uint64_t offset);
+void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset);
 
 }  // namespace morvel

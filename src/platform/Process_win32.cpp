@@ -1,0 +1,21 @@
+#include <windows.h>
+
+#include "platform/Cp437.h"
+#include "platform/Process.h"
+
+namespace morvel {
+
+std::string currentFolder() {
+  std::wstring folder(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0) return ".";
+    if (length < folder.size()) {
+      folder.resize(length);
+      return wideToCp437(folder);
+    }
+    folder.resize(length);
+  }
+}
+
+}  // namespace morvel
