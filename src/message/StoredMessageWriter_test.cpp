@@ -1,12 +1,11 @@
 #include "message/StoredMessageWriter.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "RunFixture.h"
+#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {
@@ -133,9 +132,9 @@ TEST_F(StoredMessageWriter, KeepsTheNameAsOnDiskAndThePermissionBits) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::set<std::string>{"1.msg"});
-  struct stat st {};
-  ASSERT_EQ(stat(path("netmail/1.msg").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  if (!kOnWindows) {
+    EXPECT_EQ(fs::status(path("netmail/1.msg")).permissions() & fs::perms::mask, fs::perms(0604));
+  }
   EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel");
 }
 

@@ -9,6 +9,7 @@
 
 #include "RunFixture.h"
 #include "platform/CommandInterpreter.h"
+#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {
@@ -137,9 +138,16 @@ TEST_F(FolderScan, InterpreterThatCannotStartIsFatal) {
   write("not-executable.sh", "#!/bin/sh\n");
   for (const std::string& comspec :
        {path("no-such-program").string(), path("not-executable.sh").string(), folder_.string()}) {
+    writeCompilerMessage("netmail/1.msg");
     platform_.comspec = comspec;
-    expectFatalScreen(run("seg.ctl LOG:seg.log"));
-    EXPECT_FALSE(exists("SEG.LOG")) << comspec;
+    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+    if (kOnWindows) {
+      // COMSPEC is never started there: the stand-in lists, and the run goes through.
+      EXPECT_EQ(outcome.row(3), " Finished") << comspec;
+    } else {
+      expectFatalScreen(outcome);
+      EXPECT_FALSE(exists("SEG.LOG")) << comspec;
+    }
     EXPECT_FALSE(exists("x.lax")) << comspec;
   }
 }
@@ -150,8 +158,14 @@ TEST_F(FolderScan, InterpreterThatLeavesNoListingIsFatal) {
   // A listing from an earlier run must not stand in for the missing one.
   write("x.lax", fileLine("1"));
   platform_.comspec = writeInterpreter("exit 0\n");
-  expectFatalScreen(run("seg.ctl LOG:seg.log"));
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_FALSE(exists("x.lax"));
+  if (kOnWindows) {
+    // The stand-in writes the listing afresh over the old one.
+    EXPECT_EQ(outcome.row(3), " Finished");
+    return;
+  }
+  expectFatalScreen(outcome);
   EXPECT_FALSE(exists("SEG.LOG"));
   EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
 }
@@ -167,9 +181,16 @@ TEST_F(FolderScan, InterpretersListingIsUsed) {
       "> X.LAX\n");
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_EQ(outcome.row(3), " Finished");
-  EXPECT_EQ(read("args.txt"), "2|/C|dir netmail\\*.MSG>x.lax\n");
-  EXPECT_NE(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
-  EXPECT_EQ(read("netmail/5.msg"), fixture("compiler/plain/netmail/1.msg"));
+  if (kOnWindows) {
+    // Not started: the stand-in lists both, and the higher number is rewritten.
+    EXPECT_FALSE(exists("args.txt"));
+    EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
+    EXPECT_NE(read("netmail/5.msg"), fixture("compiler/plain/netmail/1.msg"));
+  } else {
+    EXPECT_EQ(read("args.txt"), "2|/C|dir netmail\\*.MSG>x.lax\n");
+    EXPECT_NE(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
+    EXPECT_EQ(read("netmail/5.msg"), fixture("compiler/plain/netmail/1.msg"));
+  }
   EXPECT_FALSE(exists("X.LAX"));
   EXPECT_FALSE(exists("x.lax"));
 }
@@ -179,7 +200,9 @@ TEST_F(FolderScan, FolderThatCouldNameMoreIsRefusedBeforeTheInterpreterStarts) {
                                    "net`touch x`", "net$(touch x)", "net$HOME"}) {
     writeControlFile("SEG.CTL", "2:442/0", "2:24/0", folder);
     platform_.comspec = writeInterpreter("touch started\n");
-    expectFatalScreen(run("seg.ctl LOG:seg.log"));
+    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+    // Windows starts no interpreter: such a folder is only a missing one there.
+    if (!kOnWindows) expectFatalScreen(outcome);
     EXPECT_FALSE(exists("started")) << folder;
   }
 }

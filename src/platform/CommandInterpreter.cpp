@@ -4,6 +4,7 @@
 
 #include "platform/DirListing.h"
 #include "platform/Failure.h"
+#include "platform/Host.h"
 
 namespace morvel {
 namespace {
@@ -41,7 +42,9 @@ void refuseUnsafe(const std::string& command) {
 }  // namespace
 
 void runInterpreterCommand(Platform& platform, const std::string& command) {
-  const auto interpreter = platform.commandInterpreter();
+  // Windows sets COMSPEC always, to cmd.exe, whose DIR puts the date first:
+  // the scan would take it for message numbers. There the stand-in lists.
+  const auto interpreter = kOnWindows ? std::nullopt : platform.commandInterpreter();
   if (!interpreter) {
     runBuiltin(platform.files(), command);
     return;

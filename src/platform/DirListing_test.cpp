@@ -1,8 +1,7 @@
 #include "platform/DirListing.h"
 
-#include <sys/time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <set>
 #include <string>
@@ -27,8 +26,8 @@ class DirListing : public RunTest {
     local.tm_hour = hour;
     local.tm_min = minute;
     local.tm_isdst = -1;
-    const timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-    ASSERT_EQ(utimes(path(relative).c_str(), times), 0);
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    fs::last_write_time(path(relative), std::chrono::file_clock::from_sys(when));
   }
 
   static std::vector<std::string> linesOf(const std::string& text) {

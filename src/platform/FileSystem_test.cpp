@@ -1,8 +1,5 @@
 #include "platform/FileSystem.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +8,7 @@
 
 #include "RunFixture.h"
 #include "platform/Failure.h"
+#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {
@@ -18,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Backslashes instead of slashes and a drive letter in front: the folder as
-// a DOS path.
+// a DOS path. Windows has both already.
 std::string dosFormOf(const fs::path& folder) {
+  if (kOnWindows) return folder.string();
   std::string text = "C:" + folder.string();
   std::replace(text.begin(), text.end(), '/', '\\');
   return text;
@@ -55,7 +54,10 @@ TEST_F(FileSystemTest, LowerCaseNamesOnDiskThroughUpperCasePaths) {
       folder_.string() + "/seg/N442.CTL",
   };
   for (const std::string& way : ways) EXPECT_EQ(contentsOf(way), "control") << way;
-  EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), (folder_ / "netmail" / "17.msg").string());
+  // Windows ignores letter case itself: the path is used as written.
+  const fs::path named =
+      kOnWindows ? folder_ / "NETMAIL" / "17.MSG" : folder_ / "netmail" / "17.msg";
+  EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), named.string());
 }
 
 TEST_F(FileSystemTest, NewNamesAreKeptAsWritten) {
@@ -68,6 +70,7 @@ TEST_F(FileSystemTest, NewNamesAreKeptAsWritten) {
 }
 
 TEST_F(FileSystemTest, ExactNamePreferredThenFirstInByteOrder) {
+  if (kOnWindows) GTEST_SKIP() << "a Windows folder holds no two names that differ in case alone";
   write("m/a.msg", "lower");
   write("m/A.MSG", "upper");
   write("m/a.MSG", "mixed");
@@ -123,6 +126,7 @@ TEST_F(FileSystemTest, TouchFailsOnAFolderOrAMissingFolder) {
 }
 
 TEST_F(FileSystemTest, TouchNeverCreatesAFileBehindALink) {
+  if (kOnWindows) GTEST_SKIP() << "wine follows the Linux links that Windows would not";
   // A link to nothing is left for the delete that follows on the walk.
   fs::create_symlink(path("target.msg"), path("link.msg"));
   EXPECT_NO_THROW(files().touch("LINK.MSG"));
@@ -131,6 +135,7 @@ TEST_F(FileSystemTest, TouchNeverCreatesAFileBehindALink) {
 }
 
 TEST_F(FileSystemTest, CreateForWritingRefusesALink) {
+  if (kOnWindows) GTEST_SKIP() << "wine follows the Linux links that Windows would not";
   write("target.txt", "keep");
   fs::create_symlink(path("target.txt"), path("x.lax"));
   EXPECT_THROW(files().createForWriting("x.lax"), Failure);
@@ -143,8 +148,12 @@ TEST_F(FileSystemTest, ReplaceKeepsPermissionsAndLeavesNoTemporary) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   files().replace("NETMAIL\\1.MSG", "new bytes");
   EXPECT_EQ(read("netmail/1.msg"), "new bytes");
-  EXPECT_EQ(fs::status(path("netmail/1.msg")).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Windows has no mode bits; its read-only attribute refuses the move there,
+  // which wine does not, so only Linux can show it.
+  if (!kOnWindows) {
+    EXPECT_EQ(fs::status(path("netmail/1.msg")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
   EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"1.msg"});
 }
 

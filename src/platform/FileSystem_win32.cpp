@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "platform/DosPath.h"
 #include "platform/Cp437.h"
+#include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 
@@ -92,7 +92,8 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
   const DosPath path = parseDosPath(dosPath);
   if (hasDrive(dosPath)) {
     const std::string drive(dosPath.substr(0, 2));
-    const bool sameDrive = hasDrive(currentFolder_) && (currentFolder_[0] | 0x20) == (drive[0] | 0x20);
+    const bool sameDrive =
+        hasDrive(currentFolder_) && (currentFolder_[0] | 0x20) == (drive[0] | 0x20);
     if (path.fromRoot) return joined(drive + "\\", path.steps);
     // The current folder of another drive is the system's to know.
     return sameDrive ? joined(currentFolder_, path.steps) : joined(drive, path.steps);

@@ -108,7 +108,8 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
 
 void UpdateFile::writeAt(std::uint64_t offset, std::string_view bytes) {
   writeAll(handle_.fd(), bytes, offset);
-  if (isDisk(handle_.fd()) && !FlushFileBuffers(handle_.fd())) failWithLastError("FlushFileBuffers");
+  if (isDisk(handle_.fd()) && !FlushFileBuffers(handle_.fd()))
+    failWithLastError("FlushFileBuffers");
 }
 
 void OutputFile::write(std::string_view bytes) {

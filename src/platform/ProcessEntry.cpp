@@ -1,7 +1,7 @@
+#include "platform/ProcessEntry.h"
+
 #include <csignal>
 #include <string>
-
-#include "platform/ProcessEntry.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away, or a file-size limit, must not end the run half

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 
@@ -10,18 +12,22 @@ SystemPlatform::SystemPlatform(std::string currentFolder) : files_(std::move(cur
 ClockReading SystemPlatform::readClock() {
   SYSTEMTIME local{};
   GetLocalTime(&local);
-  return ClockReading{local.wYear,   local.wMonth,  local.wDay,
-                      local.wHour,   local.wMinute, local.wSecond,
+  return ClockReading{local.wYear,
+                      local.wMonth,
+                      local.wDay,
+                      local.wHour,
+                      local.wMinute,
+                      local.wSecond,
                       local.wMilliseconds / 10};
 }
 
-// Windows always sets COMSPEC, to cmd.exe, whose DIR writes dates first: the
-// folder scan would read them as message numbers. The built-in listing is
-// the one that fits.
 std::optional<std::string> SystemPlatform::commandInterpreter() {
-  return std::nullopt;
+  const char* value = std::getenv("COMSPEC");
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
 }
 
+// The listing never starts COMSPEC here, and nothing else starts a program.
 void SystemPlatform::runProgram(const std::string& program, const std::vector<std::string>&) {
   throw Failure("no program is started on Windows: " + program);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RunFixture.h"
+#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {
@@ -49,6 +50,13 @@ TEST_F(Failures, EmptyPathThroughNoControlFileSkipsTheLog) {
 TEST_F(Failures, BlankPathIsNotEmptyForNoControlFile) {
   write("SEG.CTL", "x");
   const RunOutcome outcome = run("seg.ctl LOG: ");
+  if (kOnWindows) {
+    // Windows drops a name's trailing blanks: this one names the folder,
+    // which takes no entry, as a missing folder would not.
+    EXPECT_EQ(outcome.bells, 3);
+    EXPECT_EQ(snapshot().size(), 1u);
+    return;
+  }
   // A name of one blank: the log is written under it.
   EXPECT_EQ(read(" "), kNoControlFile);
   EXPECT_EQ(outcome.bells, 2);

@@ -1,9 +1,13 @@
 #include "report/Log.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "RunFixture.h"
+#include "platform/Host.h"
 #include "report/Failures.h"
 
 namespace morvel::testing {
@@ -71,7 +75,7 @@ TEST_F(Log, CreatedWhenMissingWithExactlyTheSuccessEntry) {
 // A coordinator who keeps no log points it at the null device.
 TEST_F(Log, NullDeviceTakesTheEntry) {
   plainSetup();
-  const RunOutcome outcome = run("seg.ctl LOG:/dev/null");
+  const RunOutcome outcome = run(kOnWindows ? "seg.ctl LOG:NUL" : "seg.ctl LOG:/dev/null");
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(outcome.bells, 0);
 }
@@ -110,7 +114,12 @@ TEST_F(Log, ExistingLogInLowerCaseIsAppendedTo) {
   write("seg.log", "earlier entries\r\n");
   run("seg.ctl LOG:seg.log");
   EXPECT_EQ(read("seg.log"), "earlier entries\r\n" + kSuccess);
-  EXPECT_FALSE(exists("SEG.LOG"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::count(names.begin(), names.end(), "seg.log"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "SEG.LOG"), 0);
 }
 
 TEST_F(Log, GrowsByTheEntryLessOneOverAFinalMark) {

@@ -1,8 +1,7 @@
 #include "RunFixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "app/Driver.h"
@@ -13,9 +12,15 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path makeFolder() {
-  std::string pattern = (fs::temp_directory_path() / "morvel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  return pattern;
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::random_device random;
+  for (;;) {
+    std::string name = "morvel-test-";
+    for (int i = 0; i < 8; ++i) name += kDigits[random() % 36];
+    const fs::path folder = fs::temp_directory_path() / name;
+    // Made only if it was not there: no other run's folder is taken over.
+    if (fs::create_directory(folder)) return folder;
+  }
 }
 
 std::string readFile(const fs::path& file) {
@@ -77,7 +82,7 @@ std::map<std::string, std::string> RunTest::snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
     if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), folder_).string()] = readFile(entry.path());
+      files[fs::relative(entry.path(), folder_).generic_string()] = readFile(entry.path());
     }
   }
   return files;
