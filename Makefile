@@ -9,7 +9,15 @@ TEST_NEEDS = cmake:cmake g++:c++ libgtest-dev
 TEST_WANTS = python3:python3 tmux:tmux crashmail:crashmail util-linux:setpriv mount:mount
 PACKAGE_NEEDS = cmake:cmake g++:c++ dpkg-dev:dpkg-shlibdeps file:file
 
-.PHONY: all build test test-packages demo package format check-format sanitize fuzz clean
+# The Windows build: the cross compiler, GoogleTest's source, wine to run it.
+WINDOWS_NEEDS = g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix cmake:cmake
+WINDOWS_TEST_NEEDS = $(WINDOWS_NEEDS) googletest wine:wine wine64 python3:python3
+WINDOWS_BUILD ?= build-windows
+# wine in a prefix of its own, quiet, without the .NET and HTML installers.
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+.PHONY: all build test test-packages demo package format check-format sanitize fuzz clean \
+  windows windows-test
 
 all: build
 
@@ -24,6 +32,27 @@ test: test-packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# morvel.exe for 64-bit Windows, cross-built with mingw-w64.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DMORVEL_LINUX_BINARY=$(abspath $(BUILD))/morvel
+windows:
+	@.ci/need-packages "the Windows build" "$(WINDOWS_NEEDS)"
+	$(WINDOWS_CONFIGURE) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target morvel
+
+# The Windows tests under wine, and morvel.exe beside the Linux build. The
+# server and the prefix are started first with their output away, or wine's
+# helpers would hold ctest's pipe open.
+windows-test: build
+	@.ci/need-packages "the Windows tests" "$(WINDOWS_TEST_NEEDS)"
+	$(WINDOWS_CONFIGURE) -DMORVEL_TESTS=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	mkdir -p $(WINDOWS_BUILD)/wine
+	export $(WINE_ENV); \
+	  wineserver -p >/dev/null 2>&1 </dev/null; wineboot -i >/dev/null 2>&1 </dev/null; \
+	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  wineserver -k >/dev/null 2>&1; exit $$status
 
 # Only the demo's own output; the build's goes to a log, shown when it fails.
 demo:
@@ -57,4 +86,4 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-san build-fuzz build-package morvel_*.deb
+	rm -rf $(BUILD) build-san build-fuzz build-package morvel_*.deb $(WINDOWS_BUILD)

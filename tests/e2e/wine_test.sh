@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# morvel.exe under wine beside the Linux build, on copies of each compiler
+# setup: the same message (but for the date stamp), the same log entry, the
+# same screen dump. And a compiler message numbered 17 is found although
+# wine sets COMSPEC, whose DIR would put the date where the scan reads numbers.
+set -u -o pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+MORVEL=${MORVEL:-$here/../../build-windows/morvel.exe}
+MORVEL_LINUX=${MORVEL_LINUX:-$here/../../build/morvel}
+FIXTURES=${FIXTURES:-$here/../fixtures}
+
+if ! command -v wine >/dev/null 2>&1; then
+    if [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; then
+        echo "FAIL: wine is not installed (Debian packages wine wine64)"
+        exit 1
+    fi
+    echo "SKIP: wine is not installed (Debian packages wine wine64)"
+    exit 77
+fi
+command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is needed"; exit 1; }
+[[ -f $MORVEL ]] || { echo "FAIL: no morvel.exe at $MORVEL"; exit 1; }
+[[ -x $MORVEL_LINUX ]] || { echo "FAIL: no Linux morvel at $MORVEL_LINUX"; exit 1; }
+[[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The bytes of a file with the date stamp (offsets 144 to 163) blanked.
+undated() { python3 -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[144:164] = bytes(20); sys.stdout.buffer.write(b)' "$1"; }
+
+for setup in plain crash interzone hub existing notifyself; do
+    number=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["number"])' "$FIXTURES/compiler/$setup/expect.json")
+    for side in linux windows; do
+        cp -r "$FIXTURES/compiler/$setup" "$work/$setup.$side"
+    done
+    (cd "$work/$setup.linux" && "$MORVEL_LINUX" seg.ctl LOG:seg.log >screen.txt </dev/null)
+    (cd "$work/$setup.windows" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
+    linux=$work/$setup.linux
+    windows=$work/$setup.windows
+    message=netmail/$number.msg
+    [[ $(head -c 6 "$windows/$message") == Morvel ]] || fail "$setup: $message not rewritten under wine"
+    cmp -s <(undated "$linux/$message") <(undated "$windows/$message") ||
+        fail "$setup: $message differs from the Linux build's"
+    # The command line arrives in upper case: the new log is SEG.LOG.
+    cmp -s "$linux/SEG.LOG" "$windows/SEG.LOG" || fail "$setup: the log differs"
+    cmp -s "$linux/screen.txt" "$windows/screen.txt" || fail "$setup: the screen dump differs"
+    # The same files under the same names: nothing left behind, nothing renamed.
+    [[ $(cd "$linux" && find . | sort) == $(cd "$windows" && find . | sort) ]] ||
+        fail "$setup: the folders differ"
+done
+
+wine cmd /c set COMSPEC </dev/null 2>/dev/null | grep -qi '^COMSPEC=.*cmd.exe' ||
+    fail "wine no longer sets COMSPEC: the case below shows nothing"
+seventeen=$work/seventeen
+cp -r "$FIXTURES/compiler/plain" "$seventeen"
+mv "$seventeen/netmail/1.msg" "$seventeen/netmail/17.msg"
+cp "$FIXTURES/compiler/existing/netmail/3.msg" "$seventeen/netmail/3.msg"
+(cd "$seventeen" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
+[[ $(head -c 6 "$seventeen/netmail/17.msg") == Morvel ]] || fail "message 17 not found under wine"
+grep -q "without error" "$seventeen/SEG.LOG" || fail "no success entry for message 17"
+[[ ! -e $seventeen/x.lax ]] || fail "x.lax left behind"
+
+if ((failures > 0)); then
+    echo "$failures failed"
+    exit 1
+fi
+echo "morvel.exe under wine matches the Linux build on six setups and finds message 17"
