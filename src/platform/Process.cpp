@@ -2,7 +2,14 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace morvel {
+
+void keepRunningOnFailedWrites() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string currentFolder() {
   std::string folder(4096, '\0');

@@ -5,6 +5,9 @@
 
 namespace morvel {
 
+// A failing write comes back as an error here; there is no signal to ignore.
+void keepRunningOnFailedWrites() {}
+
 std::string currentFolder() {
   std::wstring folder(MAX_PATH, L'\0');
   for (;;) {
