@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The built binary against real faults: full disks (a small tmpfs, and the
 # file-size limit with SIGXFSZ ignored), access refused to an unprivileged
-# user, and a listing file that is a symbolic link. Each row checks the exit
-# status, the whole screen dump, and what is on disk afterwards.
+# user, a listing file that is a symbolic link, FIFOs and devices where files
+# belong, and I/O errors, failed flushes and a killed run injected by a small
+# preloaded library (faultshim.c). Each row checks the exit status, the whole
+# screen dump, and what is on disk afterwards.
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,6 +56,24 @@ if mount -t tmpfs -o size=8k tmpfs "$probe" 2>/dev/null; then
     can_mount=1
 fi
 
+# The fault library, built here for this machine.
+can_shim=0
+shim_reason="no C compiler (cc, gcc or clang) to build faultshim.c"
+shimlib=$work/faultshim.so
+for compiler in "${CC:-cc}" gcc clang; do
+    command -v "$compiler" >/dev/null || continue
+    if "$compiler" -shared -fPIC -O1 -o "$shimlib" "$here/faultshim.c" -ldl 2>"$work/shim.err"; then
+        can_shim=1
+    else
+        shim_reason="faultshim.c does not build: $(head -c 300 "$work/shim.err")"
+    fi
+    break
+done
+chmod 755 "$shimlib" 2>/dev/null
+can_mknod=0
+mknod "$probe/zero" c 1 5 2>/dev/null && can_mknod=1
+rm -f "$probe/zero"
+
 failures=0
 skipped=()
 fail() { echo "FAIL [$row]: $*"; failures=$((failures + 1)); }
@@ -66,6 +86,7 @@ setup() {
     dir=$work/$row
     screen=$work/$row.screen
     logarg=LOG:seg.log
+    rm -rf "$dir" "$screen".*
     mkdir -p "$dir"
     cp "$fixture/seg.ctl" "$dir/"
     cp -r "$fixture/netmail" "$dir/"
@@ -101,6 +122,35 @@ fsize_after_listing() {
 }
 
 # ---- the faults' means ---------------------------------------------------
+
+# Faults from faultshim.c: shim OP NAME [FAULT_X=value...] command...
+shim() {
+    local op=$1 name=$2
+    shift 2
+    local settings=()
+    while [[ ${1:-} == FAULT_*=* ]]; do
+        settings+=("$1")
+        shift
+    done
+    env LD_PRELOAD="$shimlib" FAULT_OP="$op" FAULT_NAME="$name" FAULT_FIRED="$screen.fired" \
+        FAULT_WRITES="$screen.writes" "${settings[@]}" "$@"
+}
+expect_fired() { [[ -e $screen.fired ]] || fail "the injected fault never struck"; }
+# Nothing but a regular file or a folder was opened with write access.
+expect_no_device_written() {
+    [[ -s $screen.writes ]] && fail "opened for writing: $(head -c 300 "$screen.writes")"
+}
+# A run that blocks is ended after five seconds; one that ends takes less than one.
+quick() {
+    local start status took
+    start=$(date +%s%N)
+    timeout 5 "$@"
+    status=$?
+    took=$((($(date +%s%N) - start) / 1000000))
+    ((took < 1000)) || echo "$took" >"$screen.slow"
+    return $status
+}
+expect_quick() { [[ -e $screen.slow ]] && fail "the run took $(cat "$screen.slow") ms"; }
 
 # Moves a folder's content onto a small tmpfs mounted in its place.
 onto_small_fs() {
@@ -394,6 +444,210 @@ listing_link_dangling() {
     expect_rewritten "$dir/netmail/18.msg"
 }
 
+# ---- files that are not files -------------------------------------------
+
+fifo_control_file() {
+    setup fifo_control_file
+    rm "$dir/seg.ctl"
+    mkfifo "$dir/seg.ctl"
+    run quick
+    expect_quick
+    expect_screen fatal_after "$reading"
+    [[ -p $dir/seg.ctl ]] || fail "the FIFO is gone"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail
+}
+
+fifo_listing() {
+    setup fifo_listing
+    mkfifo "$dir/x.lax"
+    run quick
+    expect_quick
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail x.lax
+    untouched_netmail
+}
+
+fifo_log() {
+    setup fifo_log
+    mkfifo "$dir/seg.log"
+    run quick
+    expect_quick
+    expect_screen fatal_after "$updating"
+    expect_names "$dir" seg.ctl netmail seg.log
+    [[ -p $dir/seg.log ]] || fail "the FIFO is gone"
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+# 20 is someone else's, so the walk comes to 19 before the compiler's 18.
+fifo_walked() {
+    setup fifo_walked
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    mkfifo "$dir/netmail/19.msg"
+    run quick
+    expect_quick
+    expect_screen fatal_after "$reading"
+    untouched_netmail 19.msg 20.msg
+}
+
+fifo_link_walked() {
+    setup fifo_link_walked
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    mkfifo "$work/$row.fifo"
+    ln -s "$work/$row.fifo" "$dir/netmail/19.msg"
+    run quick
+    expect_quick
+    expect_screen fatal_after "$reading"
+    untouched_netmail 19.msg 20.msg
+}
+
+# Run as root, a link to a device at a walked number was opened for writing.
+device_link_walked() {
+    setup device_link_walked
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    ln -s /dev/zero "$dir/netmail/19.msg"
+    run shim none none timeout 5
+    expect_quick
+    expect_screen fatal_after "$reading"
+    expect_no_device_written
+    untouched_netmail 19.msg 20.msg
+}
+
+device_node_walked() {
+    setup device_node_walked
+    cp "$fixture/netmail/17.msg" "$dir/netmail/20.msg"
+    mknod "$dir/netmail/19.msg" c 1 5
+    run shim none none timeout 5
+    expect_quick
+    expect_screen fatal_after "$reading"
+    expect_no_device_written
+    untouched_netmail 19.msg 20.msg
+}
+
+# A hard link planted at x.lax between its delete and its creation: the
+# listing is only ever made as a new file, so the linked file stays as it was.
+listing_hard_link() {
+    setup listing_hard_link
+    printf 'keep me\n' >"$work/$row.target"
+    run shim link-after-unlink x.lax FAULT_TARGET="$work/$row.target"
+    expect_fired
+    expect_screen fatal_after "$reading"
+    [[ $(cat "$work/$row.target") == 'keep me' ]] || fail "the linked file was written"
+    expect_names "$dir" seg.ctl netmail x.lax
+    untouched_netmail
+}
+
+# ---- I/O errors ----------------------------------------------------------
+
+# Each lookup by each name fails in turn, the first, the second and so on,
+# until a run meets no more: never "Finished" with the compiler's message as
+# it was, never a second file beside one whose lookup failed.
+eio_lookups() {
+    local name k
+    for name in seg.ctl x.lax netmail 18.msg 17.msg 3.msg seg.log; do
+        for ((k = 1; ; k++)); do
+            setup eio_lookups
+            row="eio_lookups $name #$k"
+            old_log >"$dir/seg.log"
+            run shim lookup "$name" FAULT_NTH="$k"
+            [[ -e $screen.fired ]] || break
+            if [[ $(sed -n 3p "$screen") == ' Finished' ]]; then
+                expect_rewritten "$dir/netmail/18.msg"
+                cmp -s "$dir/seg.log" <(old_log; printf 'Morvel created Y2K message without error\r\n\r\n') ||
+                    fail "Finished, but the log does not hold the entry"
+            else
+                [[ $(tail -n 5 "$screen") == "$(printf %s "$fatal_block" | tail -n 5)" ]] ||
+                    fail "neither Finished nor the fatal screen:$nl$(cat "$screen")"
+            fi
+            local names
+            names=$(cd "$dir" && ls -A | grep -v -x -e seg.ctl -e netmail -e seg.log -e x.lax)
+            [[ -z $names ]] && names=$(cd "$dir/netmail" && ls -A | grep -v -x -e 3.msg -e 17.msg -e 18.msg)
+            [[ -z $names ]] || fail "a file beside the others: $names"
+        done
+        ((k > 1)) || { row="eio_lookups $name"; fail "no lookup by this name was met"; }
+    done
+}
+
+# The entry's write, its flush or the log's close fails: the log is as it was,
+# the end-of-text mark it ended with included.
+log_write_flush_close() {
+    local op
+    for op in write fsync close; do
+        setup "log_$op"
+        { old_log; printf '\x1a'; } >"$dir/seg.log"
+        run shim "$op" seg.log
+        expect_fired
+        expect_screen fatal_after "$updating"
+        cmp -s "$dir/seg.log" <(old_log; printf '\x1a') || fail "seg.log changed"
+        expect_names "$dir" seg.ctl netmail seg.log
+        expect_rewritten "$dir/netmail/18.msg"
+    done
+}
+
+# The file-size limit at every byte of the entry, which starts over a mark
+# and runs past the end.
+fsize_log_every_byte() {
+    local k
+    for ((k = 0; k < 44; k++)); do
+        setup fsize_log_every_byte
+        row="fsize_log_every_byte +$k"
+        { old_log; printf '\x1a0123456789'; } >"$dir/seg.log"
+        run fsize_after_listing $((440 + k))
+        expect_screen fatal_after "$updating"
+        cmp -s "$dir/seg.log" <(old_log; printf '\x1a0123456789') || fail "seg.log changed"
+    done
+}
+
+# A full disk part way through the entry: the page that it starts in has
+# room for the first `fit` of its bytes, the next page cannot be had.
+disk_full_log_part_way() {
+    local fit
+    for fit in 1 5 22 43; do
+        setup "disk_full_log_part_way_$fit"
+        mkdir "$dir/logs"
+        logarg=LOG:logs/seg.log
+        onto_small_fs "$dir/logs" || return
+        { head -c $((4096 - fit)) /dev/zero | tr '\0' L; printf '\x1aabcd' | head -c "$fit"; } \
+            >"$dir/logs/seg.log"
+        cp "$dir/logs/seg.log" "$work/$row.log"
+        fill_blocks "$dir/logs"
+        run
+        expect_screen fatal_after "$updating"
+        expect_same "$work/$row.log" "$dir/logs/seg.log"
+        expect_rewritten "$dir/netmail/18.msg"
+    done
+}
+
+# ---- a run killed half way -----------------------------------------------
+
+# Killed between writing its temporary file and renaming it over the message:
+# the next run in the folder removes what it left.
+killed_rewrite() {
+    setup killed_rewrite
+    (cd "$dir" && shim kill-at-fsync '.morvel-*' "$work/bin/morvel" seg.ctl LOG:seg.log >/dev/null 2>&1)
+    expect_fired
+    local left
+    left=$(cd "$dir/netmail" && ls -A | grep -c -x '\.morvel-[0-9a-z]\{10\}\.tmp')
+    [[ $left == 1 ]] || fail "the killed run left $left temporary files, not 1"
+    expect_same "$fixture/netmail/18.msg" "$dir/netmail/18.msg"
+    run
+    expect_screen finished
+    expect_names "$dir/netmail" 3.msg 17.msg 18.msg
+    expect_rewritten "$dir/netmail/18.msg"
+}
+
+# The case lookup cannot read the folder: the control file is not taken for
+# missing and made anew, empty.
+unreadable_current_folder() {
+    setup_other unreadable_current_folder
+    chmod 311 "$dir"
+    run as_other
+    expect_screen fatal_after "$reading"
+    chmod 755 "$dir"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail
+}
+
 # ---- the table -----------------------------------------------------------
 
 rows=(
@@ -414,6 +668,20 @@ rows=(
     "refuse|readonly_listing"
     "|listing_link"
     "|listing_link_dangling"
+    "|fifo_control_file"
+    "|fifo_listing"
+    "|fifo_log"
+    "|fifo_walked"
+    "|fifo_link_walked"
+    "shim|device_link_walked"
+    "shim mknod|device_node_walked"
+    "shim|listing_hard_link"
+    "shim|eio_lookups"
+    "shim|log_write_flush_close"
+    "|fsize_log_every_byte"
+    "mount|disk_full_log_part_way"
+    "shim|killed_rewrite"
+    "refuse|unreadable_current_folder"
 )
 for entry in "${rows[@]}"; do
     need=${entry%%|*}
@@ -424,6 +692,14 @@ for entry in "${rows[@]}"; do
     fi
     if [[ $need == refuse && $can_refuse == 0 ]]; then
         skipped+=("$name ($refuse_reason)")
+        continue
+    fi
+    if [[ $need == shim* && $can_shim == 0 ]]; then
+        skipped+=("$name ($shim_reason)")
+        continue
+    fi
+    if [[ $need == *mknod && $can_mknod == 0 ]]; then
+        skipped+=("$name (no device node can be made here)")
         continue
     fi
     before=$failures
