@@ -10,8 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   morvel::MemorySource source(bytes);
-  morvel::TextReader reader(source);
-  const auto settings = morvel::readControlSettings(reader);
+  const auto settings = morvel::readControlSettings(source);
   if (!settings) return 0;
 
   check(!settings->outFile.empty() && !settings->netAddress.empty(), "an empty value kept");

@@ -1,70 +1,49 @@
 #include "config/ControlFile.h"
 
-#include <string>
-#include <string_view>
+#include <algorithm>
 
 #include "report/Failures.h"
 #include "report/Screens.h"
-#include "run/Run.h"
 #include "text/Text.h"
 
 namespace morvel {
 namespace {
 
-struct Values {
-  std::string outFile;
-  std::string submit;
-  std::string netAddress;
-  std::string masterDir;
-  std::string messagesDir;
-};
-
-struct Keyword {
-  std::string_view text;  // ends with its blank, which is cut off with it
-  std::string Values::*field;
-};
-
-// Tested in this order; the first found anywhere in a line decides.
-constexpr Keyword kKeywords[] = {
-    {"OUTFILE ", &Values::outFile},       {"SUBMIT ", &Values::submit},
-    {"NETADDRESS ", &Values::netAddress}, {"MASTER ", &Values::masterDir},
-    {"MESSAGES ", &Values::messagesDir},
-};
-
 void endWithBackslash(std::string& folder) {
-  if (folder.back() != '\\') folder += '\\';
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
 }  // namespace
 
-std::optional<ControlSettings> readControlSettings(TextReader& reader) {
-  Values values;
-  while (!reader.atTextEnd()) {
-    const std::string line = reader.readTextLine();
-    const std::string upper = upperCased(line);
-    for (const Keyword& keyword : kKeywords) {
-      if (!contains(upper, keyword.text)) continue;
-      // The cut counts from the start of the line, wherever the keyword stood.
-      const std::string_view rest =
-          std::string_view(line).substr(std::min(line.size(), keyword.text.size()));
-      values.*keyword.field = std::string(trimLeadingBlanks(rest));
-      break;
-    }
+std::optional<KeywordMatch> matchKeyword(std::string_view line) {
+  const std::string upper = upperCased(line);
+  for (std::size_t keyword = 0; keyword < kKeywordTexts.size(); ++keyword) {
+    const std::string_view text = kKeywordTexts[keyword];
+    const auto position = upper.find(text);
+    if (position == std::string::npos) continue;
+    // The cut counts from the start of the line, wherever the keyword stood.
+    const std::string_view rest = line.substr(std::min(line.size(), text.size()));
+    return KeywordMatch{static_cast<ControlKeyword>(keyword), position,
+                        std::string(trimLeadingBlanks(rest))};
   }
-  if (values.outFile.empty() || values.submit.empty() || values.netAddress.empty() ||
-      values.masterDir.empty() || values.messagesDir.empty()) {
-    return std::nullopt;
-  }
+  return std::nullopt;
+}
 
+bool allPresent(const ControlValues& values) {
+  return std::none_of(values.begin(), values.end(),
+                      [](const std::string& value) { return value.empty(); });
+}
+
+ControlSettings settingsFrom(const ControlValues& values) {
   ControlSettings settings;
-  settings.outFile = values.outFile;
-  settings.netAddress = values.netAddress;
-  settings.masterDir = values.masterDir;
-  settings.messagesDir = values.messagesDir;
+  settings.outFile = values[kOutFile];
+  settings.netAddress = values[kNetAddress];
+  settings.masterDir = values[kMaster];
+  settings.messagesDir = values[kMessages];
   endWithBackslash(settings.masterDir);
   endWithBackslash(settings.messagesDir);
 
-  const std::string_view submit = trimTrailingBlanks(values.submit);
+  const std::string_view submit = trimTrailingBlanks(values[kSubmit]);
   const auto blank = submit.find(' ');
   settings.submitAddress = std::string(submit.substr(0, blank));
   if (blank != std::string_view::npos) {
@@ -73,6 +52,18 @@ std::optional<ControlSettings> readControlSettings(TextReader& reader) {
   if (contains(settings.submitFlags, "CRASH")) settings.attributeExtra += 2;
   if (contains(settings.submitFlags, "HOLD")) settings.attributeExtra += 512;
   return settings;
+}
+
+std::optional<ControlSettings> readControlSettings(ByteSource& bytes) {
+  TextReader reader(bytes, kControlLineEnds);
+  ControlValues values;
+  while (!reader.atTextEnd()) {
+    if (auto match = matchKeyword(reader.readTextLine())) {
+      values[match->keyword] = std::move(match->value);
+    }
+  }
+  if (!allPresent(values)) return std::nullopt;
+  return settingsFrom(values);
 }
 
 void readControlFile(Run& run) {
@@ -86,8 +77,7 @@ void readControlFile(Run& run) {
     if (length < 2) failNoControlFile(run);
   }
   InputFile file = files.openForReading(path);
-  TextReader reader(file);
-  auto settings = readControlSettings(reader);
+  auto settings = readControlSettings(file);
   file.close();
   if (!settings) failFatal(run);
   run.context.settings = std::move(*settings);

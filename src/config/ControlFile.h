@@ -1,17 +1,47 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "run/ControlSettings.h"
+#include "run/Run.h"
+#include "text/ByteSource.h"
 #include "text/TextReader.h"
 
 namespace morvel {
 
-struct Run;
+// The control file is a text file of this machine, so an LF ends a line too.
+inline constexpr LineEnds kControlLineEnds = LineEnds::DosOrLineFeed;
 
-// The five values from the lines of a control file, with the SUBMIT value
-// split and the flag bits derived; nothing when a value is missing or empty.
-std::optional<ControlSettings> readControlSettings(TextReader& reader);
+// The keyword texts, in the order every line is tested. Each ends with its
+// blank, and the cut from the start of the line is the text's length.
+enum ControlKeyword : std::size_t { kOutFile, kSubmit, kNetAddress, kMaster, kMessages };
+inline constexpr std::array<std::string_view, 5> kKeywordTexts = {
+    "OUTFILE ", "SUBMIT ", "NETADDRESS ", "MASTER ", "MESSAGES "};
+
+// What one line gives: the first keyword text found anywhere in it (in any
+// letter case), where it stood, and the value taken from the line's start.
+struct KeywordMatch {
+  ControlKeyword keyword;
+  std::size_t position;
+  std::string value;
+};
+std::optional<KeywordMatch> matchKeyword(std::string_view line);
+
+// The five values as the lines left them, by keyword; the last line wins.
+using ControlValues = std::array<std::string, kKeywordTexts.size()>;
+
+bool allPresent(const ControlValues& values);
+// The settings the values give, SUBMIT split and the flag bits derived;
+// an empty folder value stays empty.
+ControlSettings settingsFrom(const ControlValues& values);
+
+// The settings of a control file's bytes; nothing when a value is missing or
+// empty.
+std::optional<ControlSettings> readControlSettings(ByteSource& bytes);
 
 // Checks the control file is there with at least 2 bytes (failNoControlFile
 // otherwise), reads it into settings, or ends on the fatal screen.

@@ -16,8 +16,7 @@ const std::string kBase =
 
 std::optional<ControlSettings> settingsOf(const std::string& bytes) {
   MemorySource source(bytes);
-  TextReader reader(source);
-  return readControlSettings(reader);
+  return readControlSettings(source);
 }
 
 struct ValueCase {
@@ -73,8 +72,18 @@ const ValueCase kValueCases[] = {
     {"SUBMIT address is the first word", kBase + "SUBMIT 1:2/3 crash\r\n",
      &ControlSettings::submitAddress, "1:2/3"},
     {"SUBMIT without flags", kBase + "SUBMIT 1:2/3\r\n", &ControlSettings::submitFlags, ""},
-    {"the value after a lone LF line end runs on", "OUTFILE x\nMESSAGES y\r\n" + kBase.substr(16),
-     &ControlSettings::outFile, "x\nMESSAGES y"},
+    {"a lone LF ends the line", "OUTFILE x\nMESSAGES y\r\n" + kBase.substr(16),
+     &ControlSettings::outFile, "x"},
+    {"a lone LF ends the line: the next line is read", kBase + "OUTFILE x\nMESSAGES y\r\n",
+     &ControlSettings::messagesDir, "y\\"},
+    {"LF CR is a line end and an empty line", kBase + "MESSAGES a\n\rMASTER b\n",
+     &ControlSettings::messagesDir, "a\\"},
+    {"an indented keyword is cut from the start of the line", kBase + "  MESSAGES other\n",
+     &ControlSettings::messagesDir, "S other\\"},
+    {"a comment after the value stays with LF line ends", kBase + "messages netmail  ; mail\n",
+     &ControlSettings::messagesDir, "netmail  ; mail\\"},
+    {"a longer word holding a keyword replaces the value", kBase + "forcesubmit 1\n",
+     &ControlSettings::submitAddress, "bmit"},
 };
 
 void PrintTo(const ValueCase& c, std::ostream* out) {
@@ -124,8 +133,6 @@ TEST(ControlMissing, AnyMissingOrEmptyValueGivesNothing) {
       "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n",
       kBase + "MESSAGES    \r\n",  // a blank value replaces the good one
       kBase + "SUBMIT   \r\n",
-      // LF line ends: one line, of which only OUTFILE takes effect.
-      "OUTFILE NET442\nSUBMIT 2:24/0\nNETADDRESS 2:442/0\nMASTER master\nMESSAGES netmail\n",
       "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n\x1AMESSAGES "
       "n\r\n",
   };
@@ -222,12 +229,14 @@ TEST_F(ControlRun, MissingKeywordIsFatalAndLogsNothing) {
   EXPECT_FALSE(exists("x.lax")) << "the folder was never listed";
 }
 
-TEST_F(ControlRun, LineFeedOnlyControlFileIsFatal) {
+TEST_F(ControlRun, LineFeedOnlyControlFileIsRead) {
   write("SEG.CTL",
         "OUTFILE NET442\nNETADDRESS 2:442/0\nMASTER master\nMESSAGES netmail\nSUBMIT 2:24/0\n");
   write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
-  expectFatalScreen(run("seg.ctl LOG:seg.log"));
-  EXPECT_FALSE(exists("SEG.LOG"));
+  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+  EXPECT_EQ(outcome.row(3), " Finished");
+  EXPECT_EQ(read("SEG.LOG"), "Morvel created Y2K message without error\r\n\r\n");
+  EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ constexpr int kTextEnd = 0x1A;
 
 }  // namespace
 
-TextReader::TextReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {}
+TextReader::TextReader(ByteSource& source, LineEnds lineEnds)
+    : source_(source), lineEnds_(lineEnds), buffer_(kBufferSize) {}
 
 int TextReader::peek() {
   if (position_ == filled_) {
@@ -55,6 +56,7 @@ void TextReader::readLine(Take take) {
       continue;
     }
     advance();
+    if (c == '\n' && lineEnds_ == LineEnds::DosOrLineFeed) break;
     if (c == '\r' && !afterOrdinaryLineFeed) {
       if (peek() == '\n') advance();
       break;

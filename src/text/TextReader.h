@@ -8,13 +8,17 @@
 
 namespace morvel {
 
-// Reads text the DOS way. A CR ends a line and takes an LF right after it
-// along; any other LF is part of the line, and so is a CR right after such an
-// LF. NULs are dropped. 0x1A ends the text for good, as does the end of the
-// source.
+// How lines end. DOS files (the listing, stored messages): a CR ends a line
+// and takes an LF right after it along; any other LF is part of the line, and
+// so is a CR right after such an LF. A text of this machine (the control
+// file): an LF ends a line too, so LF CR is a line end and an empty line.
+enum class LineEnds { Dos, DosOrLineFeed };
+
+// Reads text line by line. NULs are dropped. 0x1A ends the text for good, as
+// does the end of the source.
 class TextReader {
  public:
-  explicit TextReader(ByteSource& source);
+  explicit TextReader(ByteSource& source, LineEnds lineEnds = LineEnds::Dos);
 
   // No byte left, or the next one is 0x1A. Consumes nothing.
   bool atTextEnd();
@@ -34,6 +38,7 @@ class TextReader {
   void advance() { ++position_; }
 
   ByteSource& source_;
+  LineEnds lineEnds_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -13,8 +13,8 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> linesOf(ByteSource& source) {
-  TextReader reader(source);
+std::vector<std::string> linesOf(ByteSource& source, LineEnds lineEnds = LineEnds::Dos) {
+  TextReader reader(source, lineEnds);
   std::vector<std::string> lines;
   while (!reader.atTextEnd()) lines.push_back(reader.readTextLine());
   return lines;
@@ -24,7 +24,10 @@ struct LineCase {
   const char* rule;
   std::string bytes;
   std::vector<std::string> lines;
+  LineEnds lineEnds = LineEnds::Dos;
 };
+
+constexpr LineEnds kLf = LineEnds::DosOrLineFeed;
 
 const LineCase kLineCases[] = {
     {"bytes as they stand", "\x80\xE1\xFF\x01\t\x7F", {"\x80\xE1\xFF\x01\t\x7F"}},
@@ -58,6 +61,22 @@ const LineCase kLineCases[] = {
      "abc\r",
      {}},
     {"empty", "", {}},
+    // A text of this machine: LF ends a line as well.
+    {"LF ends a line", "a\nb\nc\n", {"a", "b", "c"}, kLf},
+    {"CR LF stays one line end", "a\r\nb\r\n", {"a", "b"}, kLf},
+    {"CR alone still ends a line", "a\rb\nc", {"a", "b", "c"}, kLf},
+    {"LF CR: a line end, then an empty line", "a\n\rb\n", {"a", "", "b"}, kLf},
+    {"LF LF: an empty line between", "a\n\nb", {"a", "", "b"}, kLf},
+    {"CR LF LF", "a\r\n\nb", {"a", "", "b"}, kLf},
+    {"NUL dropped", "a\0b\n\0\nc"s, {"ab", "", "c"}, kLf},
+    {"a NUL between CR and LF parts them", "a\r\0\nb"s, {"a", "", "b"}, kLf},
+    {"0x1A ends the text",
+     "a\n\x1A"
+     "b\n",
+     {"a"},
+     kLf},
+    {"LF at the end gives no extra line", "abc\n", {"abc"}, kLf},
+    {"only an LF", "\n", {""}, kLf},
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
@@ -68,12 +87,12 @@ class TextReaderLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TextReaderLines, FromMemory) {
   MemorySource source(GetParam().bytes);
-  EXPECT_EQ(linesOf(source), GetParam().lines) << GetParam().rule;
+  EXPECT_EQ(linesOf(source, GetParam().lineEnds), GetParam().lines) << GetParam().rule;
 }
 
 TEST_P(TextReaderLines, OneByteAtATime) {
   MemorySource source(GetParam().bytes, 1);
-  EXPECT_EQ(linesOf(source), GetParam().lines) << GetParam().rule;
+  EXPECT_EQ(linesOf(source, GetParam().lineEnds), GetParam().lines) << GetParam().rule;
 }
 
 // A line read into a string that held a longer one holds the new line alone.
@@ -154,6 +173,10 @@ TEST(TextReader, LineEndSplitAcrossTheBuffer) {
     const std::string lfcrBytes = first + "\n\rb\r";
     MemorySource lfcr(lfcrBytes);
     EXPECT_EQ(linesOf(lfcr), (std::vector<std::string>{first + "\n\rb"})) << at;
+    MemorySource lfcrHere(lfcrBytes);
+    EXPECT_EQ(linesOf(lfcrHere, LineEnds::DosOrLineFeed),
+              (std::vector<std::string>{first, "", "b"}))
+        << at;
   }
 }
 
