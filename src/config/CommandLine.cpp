@@ -15,6 +15,13 @@ std::string commandTextOf(std::string_view commandTail) {
   return upperCased(text);
 }
 
+std::optional<CommandPaths> cutAtLog(std::string_view commandText) {
+  const auto marker = commandText.find(" LOG:");
+  if (marker == std::string_view::npos) return std::nullopt;
+  return CommandPaths{trimBlanks(commandText.substr(0, marker + 1)),
+                      std::string(commandText.substr(marker + 5))};
+}
+
 void parseCommandLine(Run& run) {
   const std::string text = commandTextOf(run.commandTail);
   Console& console = run.console;
@@ -38,14 +45,14 @@ void parseCommandLine(Run& run) {
     console.writeLine("");
     endRun();
   }
-  const auto marker = text.find(" LOG:");
-  if (marker == std::string::npos) {
+  auto paths = cutAtLog(text);
+  if (!paths) {
     showBanner(run);
     showUsage(run);
     endRun();
   }
-  run.context.controlPath = trimBlanks(std::string_view(text).substr(0, marker + 1));
-  run.context.logPath = text.substr(marker + 5);
+  run.context.controlPath = std::move(paths->controlPath);
+  run.context.logPath = std::move(paths->logPath);
 }
 
 }  // namespace morvel

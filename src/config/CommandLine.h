@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,14 @@ struct Run;
 // The command tail with its leading blanks removed, cut at a CR or NUL, a-z in
 // upper case.
 std::string commandTextOf(std::string_view commandTail);
+
+// The command text cut at its first " LOG:": the control path without the
+// blanks around it, and the log path, everything after "LOG:" as it stands.
+struct CommandPaths {
+  std::string controlPath;
+  std::string logPath;
+};
+std::optional<CommandPaths> cutAtLog(std::string_view commandText);
 
 // Stores controlPath and logPath, or shows the usage, banner, version or
 // command-line error screen and ends the run.

@@ -15,7 +15,6 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kNameField = 8;
-constexpr std::size_t kLongestCommand = 124;
 
 }  // namespace
 
@@ -35,6 +34,10 @@ float highestListedNumber(TextReader& listing, float start) {
   return highest;
 }
 
+std::string listingCommand(std::string_view messagesDir) {
+  return "dir " + std::string(messagesDir) + "*.MSG>" + std::string(kListingFile);
+}
+
 void scanNetmailFolder(Run& run) {
   FileSystem& files = run.platform.files();
   const std::string& messagesDir = run.context.settings.messagesDir;
@@ -49,7 +52,7 @@ void scanNetmailFolder(Run& run) {
   touchFile(files, kListingFile);
   files.remove(kListingFile);
 
-  const std::string command = "dir " + messagesDir + "*.MSG>" + std::string(kListingFile);
+  const std::string command = listingCommand(messagesDir);
   if (command.size() > kLongestCommand) throw Failure("listing command too long");
   runInterpreterCommand(run.platform, command);
 

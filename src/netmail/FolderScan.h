@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "text/TextReader.h"
 
 namespace morvel {
@@ -8,6 +12,12 @@ struct Run;
 
 // The name of the listing file, in the current folder.
 inline constexpr std::string_view kListingFile = "x.lax";
+
+// The longest command the interpreter is given.
+inline constexpr std::size_t kLongestCommand = 124;
+
+// The command that lists the netmail folder's messages into the listing file.
+std::string listingCommand(std::string_view messagesDir);
 
 // The highest message number above `start` at the start of a listing's file
 // lines, in single precision; `start` when there is none.

@@ -17,6 +17,10 @@ std::string subjectOf(std::string_view messageStart) {
   }
 }
 
+bool writtenByCompiler(TextReader& reader) {
+  return reader.lineHolds("MAKENL");
+}
+
 void locateCompilerMessage(Run& run) {
   FileSystem& files = run.platform.files();
   RunContext& context = run.context;
@@ -31,7 +35,7 @@ void locateCompilerMessage(Run& run) {
       continue;
     }
     TextReader reader(file);
-    const bool fromCompiler = reader.lineHolds("MAKENL");
+    const bool fromCompiler = writtenByCompiler(reader);
     file.close();
     if (!fromCompiler) {
       context.messageNumber -= 1;

@@ -7,6 +7,7 @@
 namespace morvel {
 
 struct Run;
+class TextReader;
 
 inline constexpr std::size_t kSubjectOffset = 72;
 // The original counted offsets in a 16-bit signed number.
@@ -16,6 +17,10 @@ inline constexpr std::size_t kLastSubjectOffset = 32'766;
 // up to the first NUL, reads past the end giving NUL. A Failure when it has
 // not ended by kLastSubjectOffset.
 std::string subjectOf(std::string_view messageStart);
+
+// Reads a stored message's first text line: it marks the compiler's own when
+// it holds MAKENL in any letter case.
+bool writtenByCompiler(TextReader& reader);
 
 // Walks down from the highest number to the newest message whose first line
 // holds MAKENL, deleting empty files on the way, and reads its subject; or

@@ -9,9 +9,14 @@
 namespace morvel {
 namespace {
 
+struct BuiltinCommand {
+  std::string_view folder;
+  std::string_view pattern;
+  std::string_view target;
+};
+
 // The one command form the stand-in understands.
-void runBuiltin(FileSystem& files, const std::string& command) {
-  const std::string_view text(command);
+BuiltinCommand parseBuiltin(std::string_view text) {
   constexpr std::string_view kVerb = "dir ";
   const auto arrow = text.find('>');
   if (!text.starts_with(kVerb) || arrow == std::string_view::npos ||
@@ -24,7 +29,7 @@ void runBuiltin(FileSystem& files, const std::string& command) {
   if (separator == std::string_view::npos || target.empty()) {
     throw Failure("the built-in interpreter does not know this command");
   }
-  writeDirListing(files, what.substr(0, separator + 1), what.substr(separator + 1), target);
+  return {what.substr(0, separator + 1), what.substr(separator + 1), target};
 }
 
 // The one redirection we put there, and none of the bytes that a shell-like
@@ -41,12 +46,21 @@ void refuseUnsafe(const std::string& command) {
 
 }  // namespace
 
+void refuseCommand(Platform& platform, const std::string& command) {
+  if (platform.commandInterpreter()) {
+    refuseUnsafe(command);
+  } else {
+    parseBuiltin(command);
+  }
+}
+
 void runInterpreterCommand(Platform& platform, const std::string& command) {
   // Windows sets COMSPEC always, to cmd.exe, whose DIR puts the date first:
   // the scan would take it for message numbers. There the stand-in lists.
   const auto interpreter = kOnWindows ? std::nullopt : platform.commandInterpreter();
   if (!interpreter) {
-    runBuiltin(platform.files(), command);
+    const BuiltinCommand builtin = parseBuiltin(command);
+    writeDirListing(platform.files(), builtin.folder, builtin.pattern, builtin.target);
     return;
   }
   refuseUnsafe(command);

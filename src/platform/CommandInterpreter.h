@@ -13,4 +13,7 @@ namespace morvel {
 // < | & " ; ` $, or a > other than the one before the file.
 void runInterpreterCommand(Platform& platform, const std::string& command);
 
+// The Failure that runInterpreterCommand would meet before anything runs.
+void refuseCommand(Platform& platform, const std::string& command);
+
 }  // namespace morvel

@@ -151,8 +151,8 @@ struct DirCloser {
 
 }  // namespace
 
-void writeDirListing(FileSystem& files, std::string_view folder, std::string_view pattern,
-                     std::string_view target) {
+void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
+                ListingSink& listing) {
   const std::string wanted = upperCased(pattern);
   if (!wanted.starts_with("*.") || wanted.size() > 5) throw Failure("unknown pattern");
   std::array<char, 3> wantedExtension{};
@@ -164,7 +164,6 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
   };
 
   const std::string hostFolder = files.hostPath(folder);
-  OutputFile listing = files.createForWriting(target);
   listing.write(header(folder));
 
   // Only a folder that is not there lists as "File not found"; any other
@@ -201,7 +200,6 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
                   withCommas(total).c_str(), withCommas(freeBytes(hostFolder)).c_str());
     listing.write(summary);
   }
-  listing.close();
 }
 
 }  // namespace morvel

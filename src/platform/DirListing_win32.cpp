@@ -84,15 +84,14 @@ unsigned long long freeBytes(const std::wstring& hostFolder) {
 
 }  // namespace
 
-void writeDirListing(FileSystem& files, std::string_view folder, std::string_view pattern,
-                     std::string_view target) {
+void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
+                ListingSink& listing) {
   const std::string wanted = upperCased(pattern);
   if (!wanted.starts_with("*.") || wanted.size() > 5) throw Failure("unknown pattern");
   const std::string wantedExtension = wanted.substr(2);
 
   std::string hostFolder = files.hostPath(folder);
   if (hostFolder.back() != '\\') hostFolder += '\\';
-  OutputFile listing = files.createForWriting(target);
   listing.write(header(folder));
 
   unsigned long long count = 0;
@@ -122,7 +121,6 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
                   withCommas(freeBytes(cp437ToWide(hostFolder))).c_str());
     listing.write(summary);
   }
-  listing.close();
 }
 
 }  // namespace morvel

@@ -98,7 +98,7 @@ TEST_P(TextReaderLines, OneByteAtATime) {
 // A line read into a string that held a longer one holds the new line alone.
 TEST_P(TextReaderLines, IntoOneKeptString) {
   MemorySource source(GetParam().bytes, 3);
-  TextReader reader(source);
+  TextReader reader(source, GetParam().lineEnds);
   std::string line = "a longer line left from before";
   std::vector<std::string> lines;
   while (!reader.atTextEnd()) {
@@ -114,7 +114,7 @@ TEST_P(TextReaderLines, LineHoldsAgreesWithTheWholeLine) {
   for (std::string_view upper : {"A", "AB", "B\n", "\n\rB", "\x80\xE1", "NONE"}) {
     for (std::size_t chunk : {std::size_t{1}, SIZE_MAX}) {
       MemorySource source(GetParam().bytes, chunk);
-      TextReader reader(source);
+      TextReader reader(source, GetParam().lineEnds);
       for (const std::string& line : GetParam().lines) {
         ASSERT_FALSE(reader.atTextEnd());
         EXPECT_EQ(reader.lineHolds(upper), contains(upperCased(line), upper))

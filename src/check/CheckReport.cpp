@@ -1,0 +1,69 @@
+#include "check/CheckReport.h"
+
+namespace morvel {
+namespace {
+
+constexpr char kShownBlank = '\xFA';
+constexpr char kShownTab = '\xAF';
+constexpr std::size_t kItemIndent = 2;
+constexpr std::size_t kWrapIndent = 4;
+
+}  // namespace
+
+std::string visible(std::string_view value) {
+  std::string shown = "\"";
+  for (char c : value) {
+    shown += c == ' ' ? kShownBlank : c == '\t' ? kShownTab : c;
+  }
+  return shown + "\"";
+}
+
+void CheckReport::heading(std::string_view title) {
+  if (!lines_.empty()) lines_.emplace_back();
+  add(title, 0);
+}
+
+void CheckReport::item(std::string_view text) {
+  add(text, kItemIndent);
+}
+
+void CheckReport::trap(int line, std::string_view text) {
+  traps_.push_back((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) +
+                   std::string(text));
+}
+
+void CheckReport::fail(std::string_view reason) {
+  if (failure_.empty()) failure_ = reason;
+}
+
+void CheckReport::finish(std::string_view success) {
+  if (!traps_.empty()) {
+    heading("Traps (" + std::to_string(traps_.size()) + ")");
+    for (const std::string& trap : traps_) item(trap);
+  }
+  lines_.emplace_back();
+  add(failed() ? "A run would fail: " + failure_ : std::string(success), 0);
+}
+
+void CheckReport::add(std::string_view text, std::size_t indent) {
+  std::size_t margin = indent;
+  while (true) {
+    const std::size_t room = kReportWidth - margin;
+    if (text.size() <= room) {
+      lines_.push_back(std::string(margin, ' ') + std::string(text));
+      return;
+    }
+    // Break at the last blank that leaves something on this row.
+    std::size_t cut = text.rfind(' ', room);
+    std::size_t next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = room;
+      next = room;
+    }
+    lines_.push_back(std::string(margin, ' ') + std::string(text.substr(0, cut)));
+    text = text.substr(next);
+    margin = indent + kWrapIndent;
+  }
+}
+
+}  // namespace morvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+inline constexpr std::size_t kReportWidth = 80;
+
+// A value in quotes, each blank shown as a middle dot and each tab as a
+// double angle, so that what trails or pads a value can be seen.
+std::string visible(std::string_view value);
+
+// What morvel-check prints: lines of code page 437 bytes, none wider than 80
+// columns. The traps are kept apart and listed at the end, then the verdict.
+class CheckReport {
+ public:
+  void heading(std::string_view title);
+  // An indented line; a long one wraps at a blank, or inside a long word,
+  // and goes on four columns further in.
+  void item(std::string_view text);
+  // A trap, named by the control file's line where it has one (line 0).
+  void trap(int line, std::string_view text);
+  std::size_t trapCount() const { return traps_.size(); }
+  // Why a run would not rewrite a message; the first reason found is the
+  // one the run meets first, since the check goes in the run's order.
+  void fail(std::string_view reason);
+  bool failed() const { return !failure_.empty(); }
+  // The traps, then the verdict as the last line: the failure's reason, or
+  // `success` when there is none.
+  void finish(std::string_view success);
+
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  void add(std::string_view text, std::size_t indent);
+
+  std::vector<std::string> lines_;
+  std::vector<std::string> traps_;
+  std::string failure_;
+};
+
+}  // namespace morvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "check/CheckReport.h"
+#include "config/ControlFile.h"
+#include "text/ByteSource.h"
+
+namespace morvel {
+
+// A control file as Morvel reads it, with the line each value came from.
+struct ControlReading {
+  ControlValues values;
+  std::array<int, kKeywordTexts.size()> lineOf{};  // 0: no line gave it
+};
+
+// The keyword's name, without its blank.
+std::string_view keywordName(ControlKeyword keyword);
+
+// Reads the control file's bytes with Morvel's own reader, one line at a time,
+// and reports each trap a line holds: a keyword that is indented, stands
+// inside a line or a word, or follows a comment mark; a value carrying a
+// comment, trailing blanks or a tab; a line that replaces an earlier value;
+// a keyword followed by a tab or abbreviated, which Morvel passes over.
+ControlReading readControlTraps(ByteSource& bytes, CheckReport& report);
+
+// The traps of the values taken together: a missing value, SUBMIT flags
+// other than CRASH and HOLD, an address that Morvel's split refuses.
+// False when a run would end on the fatal screen for them.
+bool valuesUsable(const ControlReading& reading, CheckReport& report);
+
+}  // namespace morvel

@@ -1,0 +1,124 @@
+#include "check/MessagePreview.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "message/MessageHeader.h"
+#include "message/SplitAddress.h"
+#include "message/StoredMessageWriter.h"
+#include "run/MessagePath.h"
+
+namespace morvel {
+namespace {
+
+struct Word {
+  const char* name;
+  std::size_t offset;
+  const std::string FidoAddress::*part;  // nothing: not taken from an address
+  bool fromOrigin;
+};
+
+// In the order the header is built.
+constexpr Word kWords[] = {
+    {"destNode", HeaderField::destNode, &FidoAddress::node, false},
+    {"origNode", HeaderField::origNode, &FidoAddress::node, true},
+    {"destNet", HeaderField::destNet, &FidoAddress::net, false},
+    {"origNet", HeaderField::origNet, &FidoAddress::net, true},
+    {"origZone", HeaderField::origZone, &FidoAddress::zone, true},
+    {"destZone", HeaderField::destZone, nullptr, false},
+};
+
+struct Bit {
+  unsigned value;
+  const char* name;
+};
+
+constexpr Bit kBits[] = {{0x0001, "Private"},  {0x0002, "Crash"}, {0x0010, "FileAttached"},
+                         {0x0080, "KillSent"}, {0x0100, "Local"}, {0x0200, "HoldForPickup"}};
+
+unsigned wordAt(const std::string& bytes, std::size_t offset) {
+  return static_cast<unsigned char>(bytes[offset]) |
+         static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
+}
+
+std::string parts(const FidoAddress& address) {
+  std::string text = "zone " + visible(address.zone) + ", net " + visible(address.net) + ", node " +
+                     visible(address.node);
+  if (!address.point.empty()) text += ", point " + visible(address.point);
+  return text;
+}
+
+// Names each word that does not fit, with the line its text came from.
+bool wordsFit(const RunContext& context, const ControlReading& reading, CheckReport& report) {
+  bool fit = true;
+  for (const Word& word : kWords) {
+    if (!word.part) continue;
+    const FidoAddress& address = word.fromOrigin ? context.origin : context.destination;
+    MessageHeader scratch{};
+    try {
+      putHeaderWord(scratch, word.offset, address.*word.part);
+    } catch (const std::out_of_range&) {
+      report.trap(reading.lineOf[word.fromOrigin ? kNetAddress : kSubmit],
+                  std::string(word.name) + " " + visible(address.*word.part) +
+                      " does not fit a header word (0 to 65535)");
+      fit = false;
+    }
+  }
+  return fit;
+}
+
+}  // namespace
+
+void previewMessage(RunContext context, const ControlReading& reading,
+                    const CompilerMessage& message, CheckReport& report) {
+  context.messageNumber = message.number;
+  context.subject = message.subject;
+  try {
+    context.origin = splitAddress(context.settings.netAddress);
+    context.destination = splitAddress(context.settings.submitAddress);
+  } catch (const std::invalid_argument&) {
+    return;  // already named with the values
+  }
+  report.heading("What Morvel would write over " + message.path);
+  if (!wordsFit(context, reading, report)) {
+    report.item("nothing: a header word does not fit, and the run ends before the file is touched");
+    report.fail("a number does not fit a header word");
+    return;
+  }
+  if (context.subject.size() > kSubjectRoom) {
+    report.trap(0, "the subject has " + std::to_string(context.subject.size()) +
+                       " bytes; the header keeps the first " + std::to_string(kSubjectRoom));
+  }
+  const std::string bytes = storedMessageBytes(context);
+  report.item("from \"Morvel\" to \"Coordinator\", subject " +
+              visible(std::string_view(context.subject).substr(0, kSubjectRoom)));
+  report.item("date " + visible(context.dateStamp) + " (the clock now; a run reads its own)");
+  report.item("origin " + visible(context.origin.text) + ": " + parts(context.origin));
+  report.item("destination " + visible(context.destination.text) + ": " +
+              parts(context.destination));
+  std::string words = "header words:";
+  for (const Word& word : kWords) {
+    words += std::string(" ") + word.name + " " + std::to_string(wordAt(bytes, word.offset));
+  }
+  report.item(words);
+  const unsigned attribute = wordAt(bytes, HeaderField::attribute);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%04X", attribute);
+  std::string names;
+  for (const Bit& bit : kBits) {
+    if (!(attribute & bit.value)) continue;
+    names += names.empty() ? " " : ", ";
+    names += bit.name;
+  }
+  report.item(std::string("attributes ") + hex + ":" + names);
+  // The text after the header: an empty line, then the kludges, each ending CR LF.
+  std::string_view text = std::string_view(bytes).substr(HeaderField::size + 2);
+  while (!text.empty()) {
+    const auto end = text.find("\r\n");
+    std::string_view line = text.substr(0, end);
+    report.item("^A" + std::string(line.substr(1)));
+    text = text.substr(end + 2);
+  }
+}
+
+}  // namespace morvel

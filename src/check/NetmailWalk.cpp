@@ -1,0 +1,202 @@
+#include "check/NetmailWalk.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "message/MessageHeader.h"
+#include "netmail/FolderScan.h"
+#include "netmail/MessageLocator.h"
+#include "platform/CommandInterpreter.h"
+#include "platform/DirListing.h"
+#include "platform/Failure.h"
+#include "platform/Inspection.h"
+#include "run/MessagePath.h"
+#include "text/TextReader.h"
+
+namespace morvel {
+namespace {
+
+// Enough of a long walk to see its shape.
+constexpr std::size_t kShownSteps = 12;
+
+std::string digits(float number) {
+  return messageDigits(number);
+}
+
+std::string fieldText(std::string_view bytes, std::size_t offset, std::size_t width) {
+  if (offset >= bytes.size()) return {};
+  const std::string_view field = bytes.substr(offset, width);
+  return std::string(field.substr(0, field.find('\0')));
+}
+
+class Walk {
+ public:
+  Walk(FileSystem& files, const std::string& messagesDir, bool folderWritable, CheckReport& report)
+      : files_(files),
+        messagesDir_(messagesDir),
+        folderWritable_(folderWritable),
+        report_(report) {}
+
+  std::optional<CompilerMessage> from(float highest) {
+    for (float number = highest; number > 0; number -= 1) {
+      if (auto found = visit(number)) {
+        flushMissing();
+        showSteps();
+        return found;
+      }
+      if (stopped_) break;
+    }
+    flushMissing();
+    showSteps();
+    if (!stopped_) {
+      report_.fail("no message of the compiler down to 1: \"Unable to locate any MNL messages\"");
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::optional<CompilerMessage> visit(float number) {
+    const std::string path = messagePath(messagesDir_, number);
+    const EntryState entry = entryState(files_.hostPath(path));
+    if (entry.kind == EntryState::Missing) {
+      if (missingFrom_ == 0) missingFrom_ = number;
+      missingTo_ = number;
+      if (!folderWritable_) {
+        stop("Morvel would create " + path +
+             " to probe it, and the netmail folder cannot be written");
+      }
+      return std::nullopt;
+    }
+    flushMissing();
+    if (entry.kind != EntryState::File) {
+      step(digits(number) + ": not a regular file; Morvel's probe fails on it");
+      stop(path + " is not a regular file");
+      return std::nullopt;
+    }
+    if (!entry.writable) {
+      step(digits(number) + ": cannot be written; Morvel's probe opens it for appending");
+      stop(path + " cannot be written, and Morvel opens it for appending");
+      return std::nullopt;
+    }
+    if (entry.size == 0) {
+      step(digits(number) + ": empty; Morvel would delete it");
+      if (!folderWritable_) stop("Morvel would delete the empty " + path + ", and cannot");
+      return std::nullopt;
+    }
+    InputFile file = openUntouched(files_.hostPath(path));
+    TextReader reader(file);
+    if (reader.atTextEnd()) {
+      step(digits(number) + ": begins with 0x1A, so it has no first line");
+      stop(path + " begins with 0x1A: Morvel cannot read its first line");
+      return std::nullopt;
+    }
+    const std::string start = file.readAt(0, kLastSubjectOffset + 1);
+    const std::string sender = fieldText(start, HeaderField::fromUserName, 36);
+    if (!writtenByCompiler(reader)) {
+      step(digits(number) + ": from " + visible(sender) + ", not the compiler's");
+      return std::nullopt;
+    }
+    CompilerMessage message{number, path, sender, {}};
+    try {
+      message.subject = subjectOf(start);
+    } catch (const Failure&) {
+      step(digits(number) + ": the compiler's, but its subject never ends");
+      stop("the subject of " + path + " does not end by offset 32,766");
+      return std::nullopt;
+    }
+    step(digits(number) + ": from " + visible(sender) + ", the compiler's message");
+    return message;
+  }
+
+  void flushMissing() {
+    if (missingFrom_ == 0) return;
+    const std::string numbers = missingFrom_ == missingTo_
+                                    ? digits(missingFrom_)
+                                    : digits(missingFrom_) + " to " + digits(missingTo_);
+    step(numbers + ": no file; Morvel would create each as an empty probe and delete it");
+    missingFrom_ = 0;
+  }
+
+  void step(std::string text) { steps_.push_back(std::move(text)); }
+
+  void stop(const std::string& reason) {
+    report_.fail(reason);
+    stopped_ = true;
+  }
+
+  void showSteps() {
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+      if (i == kShownSteps && steps_.size() > kShownSteps + 1) {
+        report_.item("... " + std::to_string(steps_.size() - i - 1) + " more steps ...");
+        i = steps_.size() - 1;
+      }
+      report_.item("message " + steps_[i]);
+    }
+    steps_.clear();
+  }
+
+  FileSystem& files_;
+  const std::string& messagesDir_;
+  bool folderWritable_;
+  CheckReport& report_;
+  std::vector<std::string> steps_;
+  float missingFrom_ = 0;
+  float missingTo_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::string& messagesDir,
+                                                 CheckReport& report) {
+  FileSystem& files = platform.files();
+  report.heading("Netmail folder");
+  const std::string command = listingCommand(messagesDir);
+  if (command.size() > kLongestCommand) {
+    report.item("the listing command has " + std::to_string(command.size()) +
+                " bytes; the interpreter takes at most " + std::to_string(kLongestCommand));
+    report.fail("the MESSAGES folder is too long for the listing command");
+    return std::nullopt;
+  }
+  try {
+    refuseCommand(platform, command);
+  } catch (const Failure&) {
+    report.item("the listing command " + visible(command) + " is refused");
+    report.fail("the listing command for the MESSAGES folder is refused");
+    return std::nullopt;
+  }
+  if (const auto interpreter = platform.commandInterpreter()) {
+    report.item("COMSPEC names " + visible(*interpreter) +
+                ": Morvel lists the folder with it; this check reads the folder as the built-in "
+                "DIR would list it");
+  }
+
+  const EntryState folder = entryState(files.hostPath(messagesDir));
+  if (folder.kind != EntryState::Folder) {
+    report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
+                                                   : "this is not a folder");
+    report.fail("the netmail folder is missing: \"Unable to locate any MNL messages\"");
+    return std::nullopt;
+  }
+
+  const std::string listing = dirListing(files, messagesDir, "*.MSG");
+  MemorySource source(listing);
+  TextReader reader(source);
+  const float highest = highestListedNumber(reader, 0);
+  if (highest == 0) {
+    report.item("no message number in the listing");
+    report.fail("no message in the netmail folder: \"Unable to locate any MNL messages\"");
+    return std::nullopt;
+  }
+  report.item("highest message number: " + digits(highest));
+  Walk walk(files, messagesDir, folder.writable, report);
+  auto found = walk.from(highest);
+  if (found && !folder.writable) {
+    report.fail(
+        "the netmail folder cannot be written: the rewritten message is put in place "
+        "beside the old one");
+  }
+  return found;
+}
+
+}  // namespace morvel

@@ -1,0 +1,267 @@
+#include "check/SetupCheck.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "check/ControlTraps.h"
+#include "check/MessagePreview.h"
+#include "check/NetmailWalk.h"
+#include "config/CommandLine.h"
+#include "config/ControlFile.h"
+#include "message/DateStamp.h"
+#include "message/SplitAddress.h"
+#include "netmail/FolderScan.h"
+#include "platform/Failure.h"
+#include "platform/Inspection.h"
+#include "report/Screens.h"
+#include "run/MessagePath.h"
+#include "text/Text.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::size_t kNameColumn = 12;
+
+std::string parentOf(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string describe(const EntryState& entry) {
+  std::string text;
+  switch (entry.kind) {
+    case EntryState::Missing:
+      return entry.link ? "a link to nothing" : "does not exist";
+    case EntryState::File:
+      text = "a file of " + std::to_string(entry.size) + " bytes";
+      break;
+    case EntryState::Folder:
+      text = "a folder";
+      break;
+    case EntryState::Other:
+      return "neither a file nor a folder";
+  }
+  if (entry.link) text += ", through a link";
+  return text + (entry.writable ? ", can be written" : ", cannot be written");
+}
+
+// The DOS path and the Linux path it maps to; nothing when the mapping refuses it.
+std::optional<std::string> mapped(FileSystem& files, const char* what, const std::string& dosPath,
+                                  CheckReport& report) {
+  try {
+    std::string host = files.hostPath(dosPath);
+    report.item(std::string(what) + " " + visible(dosPath) + " -> " + host);
+    return host;
+  } catch (const Failure&) {
+    report.item(std::string(what) + " " + visible(dosPath) + ": refused by the path mapping");
+    return std::nullopt;
+  }
+}
+
+class SetupCheck {
+ public:
+  SetupCheck(Platform& platform, CheckReport& report)
+      : platform_(platform), files_(platform.files()), report_(report) {}
+
+  int run(std::string_view commandTail) {
+    commandLine(commandTail);
+    if (readControl()) {
+      showValues();
+      paths();
+      if (messagesHost_) {
+        if (const auto message = walkNetmailFolder(platform_, settings_.messagesDir, report_)) {
+          compose(*message);
+        }
+      }
+      logFile();
+    }
+    report_.finish(success_.empty() ? "A run would rewrite the compiler's message." : success_);
+    return report_.failed() ? 1 : 0;
+  }
+
+ private:
+  void commandLine(std::string_view commandTail) {
+    const std::string text = commandTextOf(commandTail);
+    report_.heading("Command line, as Morvel takes it: " + visible(text));
+    if (auto paths = cutAtLog(text)) {
+      controlPath_ = paths->controlPath;
+      logPath_ = paths->logPath;
+    } else {
+      controlPath_ = trimBlanks(text);
+      report_.item("no LOG: part; Morvel needs one: morvel <control file> LOG:<log file>");
+    }
+    // Morvel tests the whole command text, paths and all.
+    if (contains(text, "?")) {
+      report_.trap(0,
+                   "the command line holds \"?\": Morvel shows its banner and usage and "
+                   "reads nothing");
+      report_.fail("the command line holds \"?\"");
+    } else if (contains(text, "VER")) {
+      report_.trap(0,
+                   "the command line holds \"VER\" (a folder called SERVER, say): Morvel shows "
+                   "its banner and reads nothing");
+      report_.fail("the command line holds \"VER\"");
+    }
+  }
+
+  bool readControl() {
+    report_.heading("Control file");
+    const auto host = mapped(files_, "control file", controlPath_, report_);
+    if (!host) {
+      report_.fail("the path mapping refuses the control file's path");
+      return false;
+    }
+    const EntryState entry = entryState(*host);
+    report_.item("  " + describe(entry));
+    if (entry.kind == EntryState::Missing) {
+      report_.fail(
+          "no control file: Morvel would create it empty and show \"Unable to locate "
+          "ctl file\"");
+      return false;
+    }
+    if (entry.kind != EntryState::File) {
+      report_.fail("the control file is not a file");
+      return false;
+    }
+    if (!entry.writable) {
+      report_.fail("the control file cannot be written, and Morvel opens it for appending first");
+    }
+    if (entry.size < 2) {
+      report_.fail("the control file holds fewer than 2 bytes: \"Unable to locate ctl file\"");
+      return false;
+    }
+    InputFile file = openUntouched(*host);
+    reading_ = readControlTraps(file, report_);
+    settings_ = settingsFrom(reading_.values);
+    return true;
+  }
+
+  void showValues() {
+    report_.heading("Values, as Morvel reads them (\xFA is a blank, \xAF a tab)");
+    for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+      std::string name(keywordName(static_cast<ControlKeyword>(k)));
+      name.resize(kNameColumn, ' ');
+      const int line = reading_.lineOf[k];
+      report_.item(
+          name + (line == 0 ? "no line"
+                            : "line " + std::to_string(line) + " " + visible(reading_.values[k])));
+    }
+    if (!reading_.values[kSubmit].empty()) {
+      report_.item("SUBMIT gives the destination " + visible(settings_.submitAddress) +
+                   ", the flags " + visible(settings_.submitFlags) + ", attribute extra " +
+                   std::to_string(settings_.attributeExtra));
+    }
+    valuesUsable(reading_, report_);
+    if (!allPresent(reading_.values)) {
+      report_.fail("a control file value is missing: the fatal screen");
+    }
+  }
+
+  void paths() {
+    report_.heading("Paths, as Morvel maps them");
+    if (!reading_.values[kMessages].empty()) {
+      messagesHost_ = mapped(files_, "netmail folder", settings_.messagesDir, report_);
+      if (messagesHost_) {
+        const EntryState folder = entryState(*messagesHost_);
+        report_.item("  " + describe(folder));
+        if (folder.kind != EntryState::Folder) {
+          report_.trap(reading_.lineOf[kMessages],
+                       "the netmail folder " + *messagesHost_ + " does not exist");
+        } else if (!folder.writable) {
+          report_.trap(reading_.lineOf[kMessages],
+                       "the netmail folder " + *messagesHost_ + " cannot be written");
+        }
+      } else {
+        report_.trap(reading_.lineOf[kMessages],
+                     "the MESSAGES folder " + visible(settings_.messagesDir) +
+                         " is refused by the path mapping (it holds * ? < > | \" or a byte "
+                         "below 0x20, or a : past the drive letter)");
+        report_.fail("the path mapping refuses the MESSAGES folder");
+      }
+    }
+    const std::string& current = files_.currentFolder();
+    const EntryState folder = entryState(current);
+    report_.item("current folder " + current + ": " + describe(folder));
+    const EntryState listing = entryState(files_.hostPath(kListingFile));
+    if (listing.kind != EntryState::Missing) {
+      report_.item("  x.lax is there already: " + describe(listing) + "; Morvel deletes it");
+    }
+    if (!folder.writable || (listing.kind != EntryState::Missing &&
+                             (listing.kind != EntryState::File || !listing.writable))) {
+      report_.trap(0,
+                   "the current folder " + current + " does not take Morvel's listing file x.lax");
+      report_.fail("the current folder cannot hold the listing file x.lax");
+    }
+  }
+
+  void compose(const CompilerMessage& message) {
+    report_.item("Morvel would rewrite " + message.path + ": message " +
+                 messageDigits(message.number) + " from " + visible(message.sender) + ", subject " +
+                 visible(message.subject));
+    RunContext context;
+    context.versionText = std::string(kVersionText);
+    context.settings = settings_;
+    context.dateStamp = dateStampOf(platform_.readClock());
+    if (!allPresent(reading_.values)) return;
+    try {
+      splitAddress(settings_.netAddress);
+      splitAddress(settings_.submitAddress);
+    } catch (const std::invalid_argument&) {
+      report_.fail("an address that Morvel's split refuses: the fatal screen");
+      return;
+    }
+    const bool failedBefore = report_.failed();
+    previewMessage(context, reading_, message, report_);
+    if (!failedBefore && !report_.failed()) {
+      success_ = "A run would rewrite message " + messageDigits(message.number) + " (" +
+                 message.path + ").";
+    }
+  }
+
+  void logFile() {
+    if (!logPath_) return;
+    report_.heading("Log");
+    if (logPath_->empty()) {
+      report_.item("LOG: names no file");
+      report_.fail("the log path is empty: the fatal screen after the message is rewritten");
+      return;
+    }
+    const auto host = mapped(files_, "log file", *logPath_, report_);
+    if (!host) {
+      report_.fail("the path mapping refuses the log path");
+      return;
+    }
+    const EntryState entry = entryState(*host);
+    report_.item("  " + describe(entry));
+    bool usable = entry.kind == EntryState::File && entry.writable;
+    if (entry.kind == EntryState::Missing && !entry.link) {
+      const EntryState folder = entryState(parentOf(*host));
+      report_.item("  its folder " + parentOf(*host) + ": " + describe(folder));
+      usable = folder.kind == EntryState::Folder && folder.writable;
+    }
+    if (!usable) {
+      report_.trap(0, "the log file " + visible(*logPath_) + " cannot be written or created");
+      report_.fail("the log cannot be written: the fatal screen after the message is rewritten");
+    }
+  }
+
+  Platform& platform_;
+  FileSystem& files_;
+  CheckReport& report_;
+  std::string controlPath_;
+  std::optional<std::string> logPath_;
+  ControlReading reading_;
+  ControlSettings settings_;
+  std::optional<std::string> messagesHost_;
+  std::string success_;
+};
+
+}  // namespace
+
+int checkSetup(Platform& platform, std::string_view commandTail, CheckReport& report) {
+  return SetupCheck(platform, report).run(commandTail);
+}
+
+}  // namespace morvel

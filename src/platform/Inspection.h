@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace morvel {
+
+// What stands at a Linux path, looked at without opening or changing it. A
+// symbolic link is followed and noted.
+struct EntryState {
+  enum Kind { Missing, File, Folder, Other } kind = Missing;
+  bool link = false;
+  std::uint64_t size = 0;
+  bool writable = false;  // for this process, as an open for writing would find
+  bool readable = false;
+  // Nanoseconds since the epoch; `changed` is the status change where the
+  // system keeps one, else the creation.
+  std::int64_t modified = 0, accessed = 0, changed = 0;
+};
+// A lookup error other than "no such entry" is a Failure.
+EntryState entryState(const std::string& hostPath);
+
+// Opens a regular file for reading and leaves no trace: its access time stays
+// where the system allows it, and a device or a pipe is refused, not waited on.
+InputFile openUntouched(const std::string& hostPath);
+
+}  // namespace morvel

@@ -1,0 +1,41 @@
+// Where the built-in listing goes: the listing file of a run, or a text for
+// a reader that must leave the disk alone.
+#include "platform/DirListing.h"
+
+namespace morvel {
+namespace {
+
+class FileSink : public ListingSink {
+ public:
+  explicit FileSink(OutputFile& file) : file_(file) {}
+  void write(std::string_view bytes) override { file_.write(bytes); }
+
+ private:
+  OutputFile& file_;
+};
+
+class TextSink : public ListingSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+}  // namespace
+
+void writeDirListing(FileSystem& files, std::string_view folder, std::string_view pattern,
+                     std::string_view target) {
+  // A folder the mapping refuses fails before the listing file is made.
+  files.hostPath(folder);
+  OutputFile file = files.createForWriting(target);
+  FileSink sink(file);
+  listFolder(files, folder, pattern, sink);
+  file.close();
+}
+
+std::string dirListing(FileSystem& files, std::string_view folder, std::string_view pattern) {
+  TextSink sink;
+  listFolder(files, folder, pattern, sink);
+  return std::move(sink.text);
+}
+
+}  // namespace morvel
