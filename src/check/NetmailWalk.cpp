@@ -49,7 +49,7 @@ class Walk {
     flushMissing();
     showSteps();
     if (!stopped_) {
-      report_.fail("no message of the compiler down to 1: \"Unable to locate any MNL messages\"");
+      report_.fail("no message of the compiler: \"Unable to locate any MNL messages\"");
     }
     return std::nullopt;
   }
@@ -62,32 +62,31 @@ class Walk {
       if (missingFrom_ == 0) missingFrom_ = number;
       missingTo_ = number;
       if (!folderWritable_) {
-        stop("Morvel would create " + path +
-             " to probe it, and the netmail folder cannot be written");
+        stop("message " + digits(number) + " would be probed in a folder that cannot be written");
       }
       return std::nullopt;
     }
     flushMissing();
     if (entry.kind != EntryState::File) {
       step(digits(number) + ": not a regular file; Morvel's probe fails on it");
-      stop(path + " is not a regular file");
+      stop("message " + digits(number) + " is not a regular file");
       return std::nullopt;
     }
     if (!entry.writable) {
       step(digits(number) + ": cannot be written; Morvel's probe opens it for appending");
-      stop(path + " cannot be written, and Morvel opens it for appending");
+      stop("message " + digits(number) + " cannot be written (Morvel opens it to append)");
       return std::nullopt;
     }
     if (entry.size == 0) {
       step(digits(number) + ": empty; Morvel would delete it");
-      if (!folderWritable_) stop("Morvel would delete the empty " + path + ", and cannot");
+      if (!folderWritable_) stop("message " + digits(number) + " is empty and cannot be deleted");
       return std::nullopt;
     }
     InputFile file = openUntouched(files_.hostPath(path));
     TextReader reader(file);
     if (reader.atTextEnd()) {
       step(digits(number) + ": begins with 0x1A, so it has no first line");
-      stop(path + " begins with 0x1A: Morvel cannot read its first line");
+      stop("message " + digits(number) + " begins with 0x1A: it has no first line");
       return std::nullopt;
     }
     const std::string start = file.readAt(0, kLastSubjectOffset + 1);
@@ -101,7 +100,7 @@ class Walk {
       message.subject = subjectOf(start);
     } catch (const Failure&) {
       step(digits(number) + ": the compiler's, but its subject never ends");
-      stop("the subject of " + path + " does not end by offset 32,766");
+      stop("the subject of message " + digits(number) + " does not end by offset 32,766");
       return std::nullopt;
     }
     step(digits(number) + ": from " + visible(sender) + ", the compiler's message");
@@ -175,7 +174,7 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
   if (folder.kind != EntryState::Folder) {
     report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
                                                    : "this is not a folder");
-    report.fail("the netmail folder is missing: \"Unable to locate any MNL messages\"");
+    report.fail("no netmail folder: \"Unable to locate any MNL messages\"");
     return std::nullopt;
   }
 
@@ -185,16 +184,14 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
   const float highest = highestListedNumber(reader, 0);
   if (highest == 0) {
     report.item("no message number in the listing");
-    report.fail("no message in the netmail folder: \"Unable to locate any MNL messages\"");
+    report.fail("no message number: \"Unable to locate any MNL messages\"");
     return std::nullopt;
   }
   report.item("highest message number: " + digits(highest));
   Walk walk(files, messagesDir, folder.writable, report);
   auto found = walk.from(highest);
   if (found && !folder.writable) {
-    report.fail(
-        "the netmail folder cannot be written: the rewritten message is put in place "
-        "beside the old one");
+    report.fail("the netmail folder cannot be written (the rewrite goes beside)");
   }
   return found;
 }

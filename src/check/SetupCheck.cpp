@@ -116,9 +116,8 @@ class SetupCheck {
     const EntryState entry = entryState(*host);
     report_.item("  " + describe(entry));
     if (entry.kind == EntryState::Missing) {
-      report_.fail(
-          "no control file: Morvel would create it empty and show \"Unable to locate "
-          "ctl file\"");
+      report_.item("  Morvel would create it empty, and stop there");
+      report_.fail("no control file: \"Unable to locate ctl file\"");
       return false;
     }
     if (entry.kind != EntryState::File) {
@@ -126,10 +125,10 @@ class SetupCheck {
       return false;
     }
     if (!entry.writable) {
-      report_.fail("the control file cannot be written, and Morvel opens it for appending first");
+      report_.fail("the control file cannot be written (Morvel opens it to append)");
     }
     if (entry.size < 2) {
-      report_.fail("the control file holds fewer than 2 bytes: \"Unable to locate ctl file\"");
+      report_.fail("a control file under 2 bytes: \"Unable to locate ctl file\"");
       return false;
     }
     InputFile file = openUntouched(*host);
@@ -155,7 +154,7 @@ class SetupCheck {
     }
     valuesUsable(reading_, report_);
     if (!allPresent(reading_.values)) {
-      report_.fail("a control file value is missing: the fatal screen");
+      report_.fail("a control file value is missing (the fatal screen)");
     }
   }
 
@@ -209,7 +208,7 @@ class SetupCheck {
       splitAddress(settings_.netAddress);
       splitAddress(settings_.submitAddress);
     } catch (const std::invalid_argument&) {
-      report_.fail("an address that Morvel's split refuses: the fatal screen");
+      report_.fail("an address that Morvel's split refuses (the fatal screen)");
       return;
     }
     const bool failedBefore = report_.failed();
@@ -225,7 +224,7 @@ class SetupCheck {
     report_.heading("Log");
     if (logPath_->empty()) {
       report_.item("LOG: names no file");
-      report_.fail("the log path is empty: the fatal screen after the message is rewritten");
+      report_.fail("the log path is empty (fatal screen, after the rewrite)");
       return;
     }
     const auto host = mapped(files_, "log file", *logPath_, report_);
@@ -243,7 +242,7 @@ class SetupCheck {
     }
     if (!usable) {
       report_.trap(0, "the log file " + visible(*logPath_) + " cannot be written or created");
-      report_.fail("the log cannot be written: the fatal screen after the message is rewritten");
+      report_.fail("the log cannot be written (fatal screen, after the rewrite)");
     }
   }
 

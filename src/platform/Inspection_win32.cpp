@@ -9,9 +9,8 @@ namespace {
 
 // From 100-nanosecond steps since 1601 to nanoseconds since 1970.
 std::int64_t nanoseconds(const FILETIME& time) {
-  const std::int64_t steps =
-      static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32 |
-                                time.dwLowDateTime);
+  const std::int64_t steps = static_cast<std::int64_t>(
+      static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime);
   return (steps - 116'444'736'000'000'000) * 100;
 }
 
@@ -45,10 +44,9 @@ EntryState entryState(const std::string& hostPath) {
 }
 
 InputFile openUntouched(const std::string& hostPath) {
-  const HANDLE file =
-      CreateFileW(cp437ToWide(hostPath).c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(cp437ToWide(hostPath).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) failWithLastError("open " + hostPath);
   FileHandle handle(file);
   if (GetFileType(file) != FILE_TYPE_DISK) throw Failure("not a regular file: " + hostPath);

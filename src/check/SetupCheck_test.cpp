@@ -1,0 +1,252 @@
+#include "check/SetupCheck.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RunFixture.h"
+
+namespace morvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSetups[] = {"plain", "crash", "interzone", "hub", "existing", "notifyself"};
+
+fs::path setupFolder(const std::string& setup) {
+  return fs::path(MORVEL_FIXTURES) / "compiler" / setup;
+}
+
+int expectedNumber(const std::string& setup) {
+  std::smatch match;
+  const std::string json = fixture("compiler/" + setup + "/expect.json");
+  if (!std::regex_search(json, match, std::regex("\"number\": *([0-9]+)"))) return 0;
+  return std::stoi(match[1]);
+}
+
+// The compiler's file with the comments cut from its five keyword lines, LF kept.
+std::string withoutComments(const std::string& control) {
+  static const std::regex keywordLine("^(outfile|submit|netaddress|master|messages) .*",
+                                      std::regex::icase);
+  std::istringstream lines(control);
+  std::string fixed;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_match(line, keywordLine)) {
+      line = line.substr(0, line.find(';'));
+      line.erase(line.find_last_not_of(' ') + 1);
+    }
+    fixed += line + "\n";
+  }
+  return fixed;
+}
+
+// Everything a look at the disk could show of an entry, the bytes aside.
+struct Entry {
+  std::uintmax_t size;
+  mode_t mode;
+  timespec modified, accessed, changed;
+  bool operator==(const Entry& o) const {
+    auto same = [](timespec a, timespec b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return size == o.size && mode == o.mode && same(modified, o.modified) &&
+           same(accessed, o.accessed) && same(changed, o.changed);
+  }
+};
+
+class SetupCheckTest : public RunTest {
+ protected:
+  void copySetup(const std::string& setup) {
+    fs::copy(setupFolder(setup), folder_, fs::copy_options::recursive);
+  }
+
+  std::vector<std::string> check(const std::string& tail, int& status) {
+    platform_.files().forgetFolders();
+    CheckReport report;
+    status = checkSetup(platform_, tail, report);
+    return report.lines();
+  }
+
+  // Names, sizes, modes and all three times of the folder and everything in it.
+  std::map<std::string, Entry> entries() const {
+    std::map<std::string, Entry> found;
+    auto add = [&](const fs::path& p) {
+      struct stat st {};
+      if (lstat(p.c_str(), &st) != 0) throw std::runtime_error("lstat");
+      found[fs::relative(p, folder_).string()] = {static_cast<std::uintmax_t>(st.st_size),
+                                                  st.st_mode, st.st_mtim, st.st_atim, st.st_ctim};
+    };
+    add(folder_);
+    for (const auto& e : fs::recursive_directory_iterator(folder_)) add(e.path());
+    return found;
+  }
+};
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  // Wrapped rows go on four columns further in; join them back for the search.
+  all = std::regex_replace(all, std::regex("\n      "), " ");
+  return all.find(text) != std::string::npos;
+}
+
+class CompilerSetup : public SetupCheckTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CompilerSetup, TheCompilersOwnFileIsNamedForItsTrap) {
+  const std::string setup = GetParam();
+  copySetup(setup);
+  int status = -1;
+  const auto lines = check("compiler.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 1);
+  if (setup == "hub") {
+    EXPECT_TRUE(mentions(lines, "line 8: the SUBMIT address \"442/0\" has no zone")) << setup;
+    EXPECT_EQ(lines.back(),
+              "A run would fail: an address that Morvel's split refuses (the fatal "
+              "screen)");
+  } else {
+    EXPECT_TRUE(mentions(lines, "line 9: the MESSAGES value carries a comment")) << setup;
+    EXPECT_EQ(lines.back(), "A run would fail: the path mapping refuses the MESSAGES folder");
+  }
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_P(CompilerSetup, WithoutItsCommentsTheCheckAndTheRunAgree) {
+  const std::string setup = GetParam();
+  copySetup(setup);
+  write("fixed.ctl", withoutComments(read("compiler.ctl")));
+  const int number = expectedNumber(setup);
+  const std::string name = "netmail/" + std::to_string(number) + ".msg";
+  const std::string original = read(name);
+
+  int status = -1;
+  const auto lines = check("fixed.ctl LOG:seg.log", status);
+  if (setup == "hub") {
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(mentions(lines, "the SUBMIT address \"442/0\" has no zone"));
+    EXPECT_EQ(run("fixed.ctl LOG:seg.log").row(5), "     FATAL ERROR");
+    EXPECT_EQ(read(name), original);
+    return;
+  }
+  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_EQ(lines.back(), "A run would rewrite message " + std::to_string(number) + " (netmail\\" +
+                              std::to_string(number) + ".MSG).");
+
+  // Morvel reads the fixed file as it reads the setup's own seg.ctl.
+  EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
+  const std::string fromSegment = read(name);
+  write(name, original);
+  EXPECT_EQ(run("fixed.ctl LOG:seg.log").row(3), " Finished");
+  EXPECT_EQ(read(name), fromSegment);
+  EXPECT_NE(read(name), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CompilerSetup, ::testing::ValuesIn(kSetups),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
+  copySetup("existing");
+  write("fixed.ctl", withoutComments(read("compiler.ctl")));
+  // Empty messages above the compiler's, a number missing between them, and
+  // an old listing: a run would delete, probe and replace each.
+  write("netmail/21.msg", "");
+  write("netmail/19.msg", "");
+  write("x.lax", "old listing\r\n");
+  const auto expectedBytes = snapshot();
+  const auto before = entries();
+
+  int status = -1;
+  const auto lines = check("fixed.ctl LOG:seg.log", status);
+
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(snapshot(), expectedBytes);
+  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(mentions(lines, "message 21: empty; Morvel would delete it"));
+  EXPECT_TRUE(mentions(lines, "message 20: no file; Morvel would create each as an empty probe"));
+  EXPECT_TRUE(mentions(lines, "message 19: empty; Morvel would delete it"));
+  EXPECT_TRUE(mentions(lines,
+                       "message 18: from \"MakeNL\xFA"
+                       "3.5.1\", the compiler's message"));
+  EXPECT_TRUE(mentions(lines, "x.lax is there already"));
+}
+
+TEST_F(SetupCheckTest, AControlFileThatIsMissingIsNotCreated) {
+  int status = -1;
+  const auto lines = check("n442.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(exists("N442.CTL"));
+  EXPECT_EQ(lines.back(), "A run would fail: no control file: \"Unable to locate ctl file\"");
+}
+
+TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
+  copySetup("plain");
+  write("fixed.ctl", withoutComments(read("compiler.ctl")));
+  const struct {
+    const char* tail;
+    int status;
+    const char* last;
+  } cases[] = {
+      {"fixed.ctl", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
+      {"  fixed.ctl   LOG:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
+      {"fixed.ctl LOG:", 1,
+       "A run would fail: the log path is empty (fatal screen, after the rewrite)"},
+      {"fixed.ctl LOG:seg?.log", 1, "A run would fail: the command line holds \"?\""},
+      {"server/fixed.ctl LOG:seg.log", 1, "A run would fail: the command line holds \"VER\""},
+      {"fixed.ctl LOG:nowhere/seg.log", 1,
+       "A run would fail: the log cannot be written (fatal screen, after the rewrite)"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    const auto lines = check(c.tail, status);
+    EXPECT_EQ(status, c.status) << c.tail;
+    EXPECT_EQ(lines.back(), c.last) << c.tail;
+  }
+}
+
+TEST_F(SetupCheckTest, TheHeaderIsShownAsTheWriterBuildsIt) {
+  copySetup("interzone");
+  write("fixed.ctl",
+        "OUTFILE x\nNETADDRESS 2:442/0.3\nMASTER m\nMESSAGES netmail\n"
+        "SUBMIT 1:1/0.7 crash hold\n");
+  int status = -1;
+  const auto lines = check("fixed.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(mentions(lines,
+                       "header words: destNode 0 origNode 0 destNet 1 origNet 442 "
+                       "origZone 2 destZone 0"));
+  EXPECT_TRUE(mentions(lines,
+                       "attributes 0x0393: Private, Crash, FileAttached, KillSent, Local, "
+                       "HoldForPickup"));
+  EXPECT_TRUE(mentions(lines,
+                       "^AFMPT 3\n  ^ATOPT 7\n  ^AINTL 1:1/0.7 2:442/0.3\n  ^APID: Morvel "
+                       "Ver 0.1\xE1"));
+}
+
+TEST_F(SetupCheckTest, ANumberThatDoesNotFitAHeaderWordIsNamed) {
+  copySetup("plain");
+  write("fixed.ctl",
+        "OUTFILE x\nNETADDRESS 2:442/0\nMASTER m\nMESSAGES netmail\n"
+        "SUBMIT 2:70000/0\n");
+  int status = -1;
+  const auto lines = check("fixed.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(mentions(lines, "line 5: destNet \"70000\" does not fit a header word"));
+  EXPECT_EQ(lines.back(), "A run would fail: a number does not fit a header word");
+}
+
+TEST_F(SetupCheckTest, AMissingNetmailFolderIsNamed) {
+  write("fixed.ctl", "OUTFILE x\nNETADDRESS 2:442/0\nMASTER m\nMESSAGES netmail\nSUBMIT 2:24/0\n");
+  int status = -1;
+  const auto lines = check("fixed.ctl", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(mentions(
+      lines, "line 4: the netmail folder " + path("netmail").string() + " does not exist"));
+  EXPECT_EQ(lines.back(),
+            "A run would fail: no netmail folder: \"Unable to locate any MNL messages\"");
+}
+
+}  // namespace
+}  // namespace morvel::testing
