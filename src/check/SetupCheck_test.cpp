@@ -1,7 +1,5 @@
 #include "check/SetupCheck.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "platform/Inspection.h"
 
 namespace morvel::testing {
 namespace {
@@ -44,18 +43,13 @@ std::string withoutComments(const std::string& control) {
   return fixed;
 }
 
-// Everything a look at the disk could show of an entry, the bytes aside.
+// Everything a look at the disk shows of an entry, the bytes aside.
 struct Entry {
-  std::uintmax_t size;
-  mode_t mode;
-  timespec modified, accessed, changed;
-  bool operator==(const Entry& o) const {
-    auto same = [](timespec a, timespec b) {
-      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return size == o.size && mode == o.mode && same(modified, o.modified) &&
-           same(accessed, o.accessed) && same(changed, o.changed);
-  }
+  EntryState::Kind kind;
+  std::uint64_t size;
+  bool writable;
+  std::int64_t modified, accessed, changed;
+  bool operator==(const Entry&) const = default;
 };
 
 class SetupCheckTest : public RunTest {
@@ -71,14 +65,13 @@ class SetupCheckTest : public RunTest {
     return report.lines();
   }
 
-  // Names, sizes, modes and all three times of the folder and everything in it.
+  // Names, kinds, sizes, access and all three times of the folder and all in it.
   std::map<std::string, Entry> entries() const {
     std::map<std::string, Entry> found;
     auto add = [&](const fs::path& p) {
-      struct stat st {};
-      if (lstat(p.c_str(), &st) != 0) throw std::runtime_error("lstat");
-      found[fs::relative(p, folder_).string()] = {static_cast<std::uintmax_t>(st.st_size),
-                                                  st.st_mode, st.st_mtim, st.st_atim, st.st_ctim};
+      const EntryState e = entryState(p.string());
+      found[fs::relative(p, folder_).string()] = {e.kind,     e.size,     e.writable,
+                                                  e.modified, e.accessed, e.changed};
     };
     add(folder_);
     for (const auto& e : fs::recursive_directory_iterator(folder_)) add(e.path());
