@@ -22,28 +22,25 @@ bool writtenByCompiler(TextReader& reader) {
 }
 
 void locateCompilerMessage(Run& run) {
-  FileSystem& files = run.platform.files();
   RunContext& context = run.context;
+  Folder folder = run.platform.files().folderAt(context.settings.messagesDir);
   while (context.messageNumber > 0) {
-    const std::string path = messagePath(context.settings.messagesDir, context.messageNumber);
-    touchFile(files, path);
-    InputFile file = files.openForReading(path);
-    if (file.length() == 0) {
-      file.close();
-      files.remove(path);
+    Folder::Entry entry = folder.touchAndOpen(messageDigits(context.messageNumber) + ".MSG");
+    if (entry.file.length() == 0) {
+      entry.file.close();
+      folder.remove(entry.name);
       context.messageNumber -= 1;
       continue;
     }
-    TextReader reader(file);
+    TextReader reader(entry.file);
     const bool fromCompiler = writtenByCompiler(reader);
-    file.close();
     if (!fromCompiler) {
+      entry.file.close();
       context.messageNumber -= 1;
       continue;
     }
-    InputFile message = files.openForReading(path);
-    context.subject = subjectOf(message.readAt(0, kLastSubjectOffset + 1));
-    message.close();
+    context.subject = subjectOf(entry.file.readAt(0, kLastSubjectOffset + 1));
+    entry.file.close();
     return;
   }
   failNoMessage(run);

@@ -224,6 +224,30 @@ TEST_F(Locator, LowerCaseNamesOnDiskAreFound) {
   EXPECT_EQ(namesIn("netmail"), (std::set<std::string>{"17.msg", "3.msg"}));
 }
 
+TEST_F(Locator, OtherSpellingsAreWalkedUnderTheirOwnNames) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/15.Msg", storedMessage("Joe", "Hi"));
+  write("netmail/14.mSG", compilerMessage());
+  write("netmail/12.msg", "");
+  write("netmail/11.msg", compilerMessage());
+  EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
+  EXPECT_TRUE(rewritten("netmail/14.mSG"));
+  EXPECT_EQ(namesIn("netmail"), (std::set<std::string>{"11.msg", "12.msg", "14.mSG", "15.Msg"}));
+}
+
+TEST_F(Locator, ExactNameFirstThenTheFirstSpellingInByteOrder) {
+  const std::string other = storedMessage("Joe", "Hi");
+  write("netmail/3.MSG", other);
+  write("netmail/3.msg", compilerMessage());
+  write("netmail/2.msg", storedMessage("MakeNL", "second"));
+  write("netmail/2.mSg", storedMessage("MakeNL", "first"));
+  const Located located = locate(3);
+  ASSERT_TRUE(located.found);
+  EXPECT_EQ(located.number, 2);
+  EXPECT_EQ(located.subject, "first");
+  EXPECT_EQ(namesIn("netmail"), (std::set<std::string>{"2.mSg", "2.msg", "3.MSG", "3.msg"}));
+}
+
 TEST_F(Locator, LeadingZerosAreCountedButNeverProbed) {
   writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
   write("netmail/0017.msg", compilerMessage());

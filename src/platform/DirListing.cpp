@@ -170,6 +170,8 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
   // error of a lookup is a failure.
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
   if (!dir && errno != ENOENT) failWithErrno("open folder " + hostFolder);
+  // This pass is the one that the lookups ignoring case take their names from.
+  FolderIndex& index = files.freshIndex(hostFolder);
   unsigned long long count = 0;
   unsigned long long total = 0;
   FileLine line;
@@ -180,6 +182,7 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
       if (errno != 0) failWithErrno("read folder " + hostFolder);
       break;
     }
+    index.note(entry->d_name);
     const auto name = shortName(entry->d_name);
     if (!name || !matches(*name)) continue;
     struct stat st {};
@@ -192,6 +195,7 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
     ++count;
     total += static_cast<unsigned long long>(st.st_size);
   }
+  index.complete();
   if (count == 0) {
     listing.write("File not found\r\n");
   } else {

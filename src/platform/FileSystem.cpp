@@ -13,6 +13,7 @@
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "platform/SafeOpen.h"
+#include "text/Text.h"
 
 namespace morvel {
 namespace {
@@ -33,11 +34,6 @@ std::string parentOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string temporaryNameBeside(const std::string& path) {
@@ -84,10 +80,38 @@ FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(cur
   while (currentFolder_.size() > 1 && currentFolder_.back() == '/') currentFolder_.pop_back();
 }
 
-FolderIndex& FileSystem::indexOf(const std::string& hostFolder) {
-  auto it = folders_.find(hostFolder);
-  if (it == folders_.end()) it = folders_.emplace(hostFolder, FolderIndex::read(hostFolder)).first;
-  return it->second;
+FolderIndex& FileSystem::freshIndex(const std::string& hostFolder) {
+  FolderIndex& index = folders_[hostFolder];
+  index = FolderIndex();
+  return index;
+}
+
+FolderIndex& FileSystem::completeIndex(const std::string& hostFolder) {
+  FolderIndex& index = folders_[hostFolder];
+  if (!index.isComplete()) passOverFolder(hostFolder, "", index);
+  return index;
+}
+
+std::optional<std::string> FileSystem::otherCase(const std::string& hostFolder,
+                                                 std::string_view name) {
+  const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
+  if (const auto message = parseMessageName(name)) {
+    const std::uint8_t spellings = completeIndex(hostFolder).spellingsOf(message->number);
+    for (int spelling = 0; spelling < kSpellings; ++spelling) {
+      if (spelling == message->spelling || !(spellings & (1 << spelling))) continue;
+      std::string other = spelt(message->number, spelling);
+      if (entryExists(prefix + other)) return other;
+    }
+    return std::nullopt;
+  }
+  FolderIndex& index = folders_[hostFolder];
+  const std::string folded = upperCased(name);
+  if (const auto known = index.remembered(folded)) {
+    if (!*known || entryExists(prefix + **known)) return *known;
+  }
+  std::optional<std::string> other = passOverFolder(hostFolder, name, index);
+  index.remember(folded, other);
+  return other;
 }
 
 std::string FileSystem::hostPath(std::string_view dosPath) {
@@ -102,24 +126,17 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
       host = std::move(exact);
       continue;
     }
-    const auto other = indexOf(folder).find(step);
-    if (other && entryExists(host + "/" + *other)) {
-      host += "/" + *other;
-    } else {
-      host = std::move(exact);
-    }
+    const auto other = otherCase(folder, step);
+    host = other ? host + "/" + *other : std::move(exact);
   }
   return host;
 }
 
-void FileSystem::noteAdded(const std::string& hostPath) {
-  const auto it = folders_.find(parentOf(hostPath));
-  if (it != folders_.end()) it->second.added(baseOf(hostPath));
-}
-
-void FileSystem::noteRemoved(const std::string& hostPath) {
-  const auto it = folders_.find(parentOf(hostPath));
-  if (it != folders_.end()) it->second.removed(baseOf(hostPath));
+Folder FileSystem::folderAt(std::string_view dosFolder) {
+  std::string host = hostPath(dosFolder);
+  const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) failWithErrno("open folder " + host);
+  return Folder(FileHandle(fd), std::move(host), *this);
 }
 
 void FileSystem::touch(std::string_view dosPath) {
@@ -130,7 +147,6 @@ void FileSystem::touch(std::string_view dosPath) {
       case EntryKind::Absent:
         if (auto created = createNew(path, O_WRONLY)) {
           created->close();
-          noteAdded(path);
           return;
         }
         continue;  // made by someone else meanwhile: look again
@@ -177,7 +193,6 @@ UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice&
     takeLock(handle, onWait);
     // The run before may have removed what it had created, while this one waited.
     if (!stillNames(path, handle)) continue;
-    if (created) noteAdded(path);
     return UpdateFile(std::move(handle), path, created, false);
   }
 }
@@ -186,14 +201,12 @@ OutputFile FileSystem::createForWriting(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
   auto created = createNew(path, O_WRONLY);
   if (!created) throw Failure("already there: " + path);
-  noteAdded(path);
   return OutputFile(std::move(*created));
 }
 
 void FileSystem::remove(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
   if (unlink(path.c_str()) != 0) failWithErrno("delete " + path);
-  noteRemoved(path);
 }
 
 void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
@@ -220,7 +233,6 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
     unlink(temporary.c_str());
     throw;
   }
-  if (!existed) noteAdded(path);
   // The rename is done; flushing the folder only makes it last across a crash.
   const int folder = open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
@@ -253,7 +265,6 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
     if (unlinkat(dirfd(dir.get()), entry->d_name, 0) != 0 && errno != ENOENT) {
       failWithErrno("delete " + folder + "/" + entry->d_name);
     }
-    noteRemoved(folder + "/" + entry->d_name);
   }
 }
 

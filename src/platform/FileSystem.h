@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/Folder.h"
 #include "platform/FolderIndex.h"
 #include "platform/Lock.h"
 
@@ -51,13 +53,21 @@ class FileSystem {
   std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
                                     const WaitNotice& onWait);
 
+  // The folder at a DOS path, opened once for the walk.
+  Folder folderAt(std::string_view dosFolder);
+
+  // A pass over a folder that is about to be made (the listing's) fills its
+  // index, so that no lookup needs a pass of its own.
+  FolderIndex& freshIndex(const std::string& hostFolder);
   // Another program may have changed folders: read them afresh when needed.
   void forgetFolders() { folders_.clear(); }
 
  private:
-  FolderIndex& indexOf(const std::string& hostFolder);
-  void noteAdded(const std::string& hostPath);
-  void noteRemoved(const std::string& hostPath);
+  friend class Folder;
+  // The name in `hostFolder` that differs from `name` only in letter case,
+  // the first in byte order that is there now; nothing when none is.
+  std::optional<std::string> otherCase(const std::string& hostFolder, std::string_view name);
+  FolderIndex& completeIndex(const std::string& hostFolder);
 
   std::string currentFolder_;
   std::unordered_map<std::string, FolderIndex> folders_;

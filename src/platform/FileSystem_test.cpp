@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RunFixture.h"
+#include "platform/DirListing.h"
 #include "platform/Failure.h"
 #include "platform/Host.h"
 
@@ -99,6 +100,18 @@ TEST_F(FileSystemTest, DeletedNameIsNotFoundAgain) {
   EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"17.MSG"});
   files().remove("NETMAIL\\17.MSG");
   EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{});
+}
+
+// Names come from the listing's own pass over the folder; no lookup reads it
+// again until another program may have changed it.
+TEST_F(FileSystemTest, TheListingsPassServesTheLookups) {
+  write("netmail/1.msg", "one");
+  writeDirListing(files(), "NETMAIL\\", "*.MSG", "x.lax");
+  write("netmail/7.msg", "made behind the program's back");
+  EXPECT_EQ(files().hostPath("NETMAIL\\1.MSG"), path("netmail/1.msg").string());
+  EXPECT_EQ(files().hostPath("NETMAIL\\7.MSG"), path("netmail/7.MSG").string());
+  files().forgetFolders();
+  EXPECT_EQ(files().hostPath("NETMAIL\\7.MSG"), path("netmail/7.msg").string());
 }
 
 TEST_F(FileSystemTest, RefusedPathsFailAndTouchNothing) {

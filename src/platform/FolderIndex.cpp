@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "platform/Failure.h"
 #include "text/Text.h"
@@ -11,84 +12,99 @@
 namespace morvel {
 namespace {
 
-// Orders by folded name, then by the bytes themselves.
-bool foldedLess(std::string_view a, std::string_view b) {
-  const bool aLess =
-      std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                   [](char x, char y) { return upperCased(x) < upperCased(y); });
-  if (aLess) return true;
-  const bool bLess =
-      std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                   [](char x, char y) { return upperCased(x) < upperCased(y); });
-  return !bLess && a < b;
-}
-
 bool sameFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return upperCased(x) == upperCased(y);
          });
 }
 
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
 }  // namespace
 
-FolderIndex FolderIndex::read(const std::string& hostFolder) {
-  FolderIndex index;
-  DIR* dir = opendir(hostFolder.c_str());
-  if (dir == nullptr) {
-    if (errno == ENOENT) return index;
-    failWithErrno("open folder " + hostFolder);
+std::optional<MessageName> parseMessageName(std::string_view name) {
+  constexpr std::string_view kExtension = ".MSG";
+  if (name.size() < 5 || name.size() > 7 + kExtension.size()) return std::nullopt;
+  const std::string_view digits = name.substr(0, name.size() - kExtension.size());
+  if (digits.front() == '0') return std::nullopt;
+  MessageName parsed;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    parsed.number = parsed.number * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  const std::string_view extension = name.substr(digits.size());
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    if (extension[i] == kExtension[i]) continue;
+    if (upperCased(extension[i]) != kExtension[i]) return std::nullopt;
+    parsed.spelling |= 1 << (kExtension.size() - 1 - i);
+  }
+  return parsed;
+}
+
+std::string spelt(std::uint32_t number, int spelling) {
+  std::string name = std::to_string(number) + ".MSG";
+  for (int letter = 0; letter < 3; ++letter) {
+    if (spelling & (4 >> letter)) name[name.size() - 3 + letter] += 'a' - 'A';
+  }
+  return name;
+}
+
+void FolderIndex::note(std::string_view name) {
+  if (complete_) return;
+  const auto parsed = parseMessageName(name);
+  if (!parsed) return;
+  std::vector<std::uint64_t>& bits = numbers_[parsed->spelling];
+  const std::size_t word = parsed->number / 64;
+  if (bits.size() <= word) bits.resize(word + 1);
+  bits[word] |= std::uint64_t{1} << (parsed->number % 64);
+}
+
+std::uint8_t FolderIndex::spellingsOf(std::uint32_t number) const {
+  std::uint8_t found = 0;
+  const std::size_t word = number / 64;
+  for (int spelling = 0; spelling < kSpellings; ++spelling) {
+    const std::vector<std::uint64_t>& bits = numbers_[spelling];
+    if (word < bits.size() && (bits[word] >> (number % 64)) & 1) found |= 1 << spelling;
+  }
+  return found;
+}
+
+std::optional<std::optional<std::string>> FolderIndex::remembered(const std::string& folded) const {
+  const auto it = others_.find(folded);
+  if (it == others_.end()) return std::nullopt;
+  return it->second;
+}
+
+void FolderIndex::remember(const std::string& folded, std::optional<std::string> name) {
+  others_[folded] = std::move(name);
+}
+
+std::optional<std::string> passOverFolder(const std::string& hostFolder, std::string_view name,
+                                          FolderIndex& index) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
+  std::optional<std::string> best;
+  if (!dir) {
+    if (errno != ENOENT) failWithErrno("open folder " + hostFolder);
+    index.complete();
+    return best;
   }
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr) break;
-    index.sorted_.push_back(static_cast<std::uint32_t>(index.names_.size()));
-    index.names_ += entry->d_name;
-    index.names_ += '\0';
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) failWithErrno("read folder " + hostFolder);
+      break;
+    }
+    const std::string_view candidate(entry->d_name);
+    index.note(candidate);
+    if (candidate != name && sameFolded(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
   }
-  const int error = errno;
-  closedir(dir);
-  if (error != 0) {
-    errno = error;
-    failWithErrno("read folder " + hostFolder);
-  }
-  std::sort(index.sorted_.begin(), index.sorted_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return foldedLess(index.nameAt(a), index.nameAt(b));
-  });
-  return index;
-}
-
-std::string_view FolderIndex::nameAt(std::uint32_t offset) const {
-  return std::string_view(names_.data() + offset);
-}
-
-std::optional<std::string> FolderIndex::find(std::string_view name) const {
-  std::optional<std::string> best;
-  auto consider = [&](std::string_view candidate) {
-    if (!sameFolded(candidate, name)) return;
-    if (std::find(removed_.begin(), removed_.end(), candidate) != removed_.end()) return;
-    if (!best || candidate < *best) best = std::string(candidate);
-  };
-  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                             [&](std::uint32_t offset, std::string_view key) {
-                               const std::string_view entry = nameAt(offset);
-                               return std::lexicographical_compare(
-                                   entry.begin(), entry.end(), key.begin(), key.end(),
-                                   [](char x, char y) { return upperCased(x) < upperCased(y); });
-                             });
-  for (; it != sorted_.end() && sameFolded(nameAt(*it), name); ++it) consider(nameAt(*it));
-  for (const std::string& extra : added_) consider(extra);
+  index.complete();
   return best;
-}
-
-void FolderIndex::added(std::string_view name) {
-  std::erase(removed_, std::string(name));
-  added_.emplace_back(name);
-}
-
-void FolderIndex::removed(std::string_view name) {
-  std::erase(added_, std::string(name));
-  removed_.emplace_back(name);
 }
 
 }  // namespace morvel

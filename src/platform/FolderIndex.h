@@ -1,35 +1,59 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace morvel {
 
-// The names of one folder, for finding a name that differs only in letter
-// case. Kept compact: one busy netmail folder holds a hundred thousand names.
+// A message name "17.MSG" in any letter case: its number, and which of the
+// eight spellings of MSG it has, numbered in byte order ("MSG" 0 ... "msg" 7).
+struct MessageName {
+  std::uint32_t number = 0;
+  int spelling = 0;
+};
+
+inline constexpr int kSpellings = 8;
+
+// Digits without a leading zero up to 9,999,999, a dot and MSG in any case.
+std::optional<MessageName> parseMessageName(std::string_view name);
+std::string spelt(std::uint32_t number, int spelling);
+
+// What one pass over a folder showed of the names that differ only in letter
+// case. Message names are kept as a bit per number and spelling, so that a
+// million of them cost little; any other name is looked up by a pass of its
+// own and remembered. The folder may have changed since: every answer is a
+// name that was there, to be checked by the caller.
 class FolderIndex {
  public:
-  // Reads the folder; one that is not there gives an empty index, one that
-  // cannot be read a Failure.
-  static FolderIndex read(const std::string& hostFolder);
+  // Takes one entry of a pass over the folder; `complete` after the last.
+  void note(std::string_view name);
+  void complete() { complete_ = true; }
+  bool isComplete() const { return complete_; }
 
-  // The first name in byte order that folds to the same text as `name`.
-  std::optional<std::string> find(std::string_view name) const;
+  // The spellings that `number` had at the pass, as bits 1 << spelling.
+  std::uint8_t spellingsOf(std::uint32_t number) const;
 
-  // Changes the program made itself, so that the index stays true.
-  void added(std::string_view name);
-  void removed(std::string_view name);
+  // A name remembered for `folded` (a name upper-cased), if asked before:
+  // the outer optional says whether it was asked.
+  std::optional<std::optional<std::string>> remembered(const std::string& folded) const;
+  void remember(const std::string& folded, std::optional<std::string> name);
 
  private:
-  std::string_view nameAt(std::uint32_t offset) const;
-
-  std::string names_;                  // NUL-separated, as read
-  std::vector<std::uint32_t> sorted_;  // offsets, by folded name then name
-  std::vector<std::string> added_;
-  std::vector<std::string> removed_;
+  std::array<std::vector<std::uint64_t>, kSpellings> numbers_;
+  std::unordered_map<std::string, std::optional<std::string>> others_;
+  bool complete_ = false;
 };
+
+// Passes over a folder once: notes every entry in `index` (unless it is
+// complete already) and returns the first name in byte order other than
+// `name` that differs from it only in letter case. A folder that is not there
+// has no names; one that cannot be read is a Failure.
+std::optional<std::string> passOverFolder(const std::string& hostFolder, std::string_view name,
+                                          FolderIndex& index);
 
 }  // namespace morvel

@@ -72,7 +72,9 @@ void TextReader::readLine(Take take) {
 void TextReader::readTextLine(std::string& line) {
   if (atTextEnd()) throw std::out_of_range("read past the end of a text");
   line.clear();
-  readLine([&](const char* from, const char* to) { line.append(from, to); });
+  readLine([&](const char* from, const char* to) {
+    line.append(from, static_cast<std::size_t>(to - from));
+  });
 }
 
 bool TextReader::lineHolds(std::string_view upper) {

@@ -1,0 +1,89 @@
+#include "platform/Folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Failure.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderIndex.h"
+
+namespace morvel {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+
+// Only "no such entry" means that a name is not there.
+bool isThere(int folder, const std::string& name) {
+  struct stat st {};
+  if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != ENOENT) failWithErrno("look up " + name);
+  return false;
+}
+
+}  // namespace
+
+std::optional<Folder::Entry> Folder::openExisting(const std::string& name) {
+  // Opened for reading only, without blocking; the touch's write access is
+  // asked of the file system instead. So a FIFO or a device is never opened
+  // for writing, not even through a link.
+  constexpr int kReading = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int folder = handle_.fd();
+  int fd = openat(folder, name.c_str(), kReading | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) return std::nullopt;
+  if (fd < 0 && errno == ELOOP) {
+    struct stat target {};
+    if (fstatat(folder, name.c_str(), &target, 0) != 0) failWithErrno("open " + shown(name));
+    if (!S_ISREG(target.st_mode)) throw Failure("not a regular file: " + shown(name));
+    fd = openat(folder, name.c_str(), kReading);
+  }
+  if (fd < 0) failWithErrno("open " + shown(name));
+  FileHandle handle(fd);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) failWithErrno("fstat " + shown(name));
+  if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + shown(name));
+  if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) failWithErrno("touch " + shown(name));
+  return Entry{name, InputFile(std::move(handle))};
+}
+
+Folder::Entry Folder::touchAndOpen(std::string_view name) {
+  const std::string exact(name);
+  // Another spelling is taken only where the exact name is not there.
+  if (const auto message = parseMessageName(name)) {
+    const unsigned others =
+        files_.completeIndex(hostFolder_).spellingsOf(message->number) & ~(1u << message->spelling);
+    if (others != 0) {
+      if (auto entry = openExisting(exact)) return std::move(*entry);
+      for (int spelling = 0; spelling < kSpellings; ++spelling) {
+        if (!(others & (1u << spelling))) continue;
+        if (auto entry = openExisting(spelt(message->number, spelling))) return std::move(*entry);
+      }
+    }
+  } else if (!isThere(handle_.fd(), exact)) {
+    if (const auto other = files_.otherCase(hostFolder_, name)) {
+      if (auto entry = openExisting(*other)) return std::move(*entry);
+    }
+  }
+  // A missing file is made by this very open, so it can be nothing else.
+  const int made = openat(handle_.fd(), exact.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+  if (made >= 0) return {exact, InputFile(FileHandle(made))};
+  if (errno != EEXIST) failWithErrno("touch " + shown(exact));
+  if (auto entry = openExisting(exact)) return std::move(*entry);
+  failWithErrno("open " + shown(exact));
+}
+
+std::string Folder::shown(const std::string& name) const {
+  return hostFolder_ + "/" + name;
+}
+
+void Folder::remove(std::string_view name) {
+  const std::string entry(name);
+  if (unlinkat(handle_.fd(), entry.c_str(), 0) != 0) {
+    failWithErrno("delete " + hostFolder_ + "/" + entry);
+  }
+}
+
+}  // namespace morvel

@@ -1,0 +1,49 @@
+#include <windows.h>
+
+#include "platform/Cp437.h"
+#include "platform/Failure.h"
+#include "platform/FileSystem.h"
+#include "platform/Folder.h"
+
+namespace morvel {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+// The file system ignores letter case itself: entries are reached by their
+// path under the folder.
+Folder FileSystem::folderAt(std::string_view dosFolder) {
+  std::string host = hostPath(dosFolder);
+  const DWORD attributes = GetFileAttributesW(cp437ToWide(host).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) failWithLastError("open folder " + host);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Failure("not a folder: " + host);
+  return Folder(FileHandle(), std::move(host), *this);
+}
+
+std::string Folder::shown(const std::string& name) const {
+  const bool separated =
+      !hostFolder_.empty() && (hostFolder_.back() == '\\' || hostFolder_.back() == '/');
+  return hostFolder_ + (separated ? "" : "\\") + name;
+}
+
+Folder::Entry Folder::touchAndOpen(std::string_view name) {
+  const std::string path = shown(std::string(name));
+  const std::wstring wide = cp437ToWide(path);
+  const HANDLE touched = CreateFileW(wide.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (touched == INVALID_HANDLE_VALUE) failWithLastError("touch " + path);
+  FileHandle(touched).close();
+  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) failWithLastError("open " + path);
+  return {std::string(name), InputFile(FileHandle(file))};
+}
+
+void Folder::remove(std::string_view name) {
+  const std::string path = shown(std::string(name));
+  if (!DeleteFileW(cp437ToWide(path).c_str())) failWithLastError("delete " + path);
+}
+
+}  // namespace morvel
