@@ -47,7 +47,6 @@ void scanNetmailFolder(Run& run) {
   auto [netmail, here] = files.lockFolders(messagesDir, ".", wait.notice());
   wait.over();
   run.netmailLock = std::move(netmail);
-  files.removeLeftoverTemporaries(messagesDir);
 
   touchFile(files, kListingFile);
   files.remove(kListingFile);
@@ -62,6 +61,8 @@ void scanNetmailFolder(Run& run) {
   listing.close();
   files.remove(kListingFile);
   here.release();
+  // After the listing, which never shows them, so that its pass over the folder serves.
+  files.removeLeftoverTemporaries(messagesDir);
 
   if (run.context.messageNumber == 0) failNoMessage(run);
 }

@@ -1,6 +1,5 @@
 #include "platform/FileSystem.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,10 +50,6 @@ bool isTemporaryName(std::string_view name) {
   const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
   return digits.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
 }
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
 
 struct OpenFolder {
   FileHandle handle;
@@ -243,27 +238,24 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
 
 void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
   const std::string folder = hostPath(dosFolder);
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-  if (!dir) {
+  // The names come from the listing's pass over the folder, when it made one.
+  const FolderIndex& index = completeIndex(folder);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT) return;
     failWithErrno("open folder " + folder);
   }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir.get());
-    if (entry == nullptr) {
-      if (errno != 0) failWithErrno("read folder " + folder);
-      return;
-    }
-    if (!isTemporaryName(entry->d_name)) continue;
+  const FileHandle handle(fd);
+  for (const std::string& name : index.hiddenNames()) {
+    if (!isTemporaryName(name)) continue;
     struct stat st {};
-    if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
-      failWithErrno("look up " + folder + "/" + entry->d_name);
+      failWithErrno("look up " + folder + "/" + name);
     }
     if (!S_ISREG(st.st_mode)) continue;
-    if (unlinkat(dirfd(dir.get()), entry->d_name, 0) != 0 && errno != ENOENT) {
-      failWithErrno("delete " + folder + "/" + entry->d_name);
+    if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      failWithErrno("delete " + folder + "/" + name);
     }
   }
 }

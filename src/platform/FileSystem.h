@@ -43,7 +43,8 @@ class FileSystem {
   // file beside it, flushed, given the old permission bits, renamed over it.
   // On any failure the old file stays as it was and the new one is removed.
   void replace(std::string_view dosPath, std::string_view bytes);
-  // Removes what replace left in the folder when a run was killed half way.
+  // Removes what replace left in the folder when a run was killed half way,
+  // as the last pass over the folder saw it (the listing's, where it made one).
   // Only safe while holding the folder's lock.
   void removeLeftoverTemporaries(std::string_view dosFolder);
 

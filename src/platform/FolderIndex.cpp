@@ -53,6 +53,7 @@ std::string spelt(std::uint32_t number, int spelling) {
 
 void FolderIndex::note(std::string_view name) {
   if (complete_) return;
+  if (name.starts_with('.') && name != "." && name != "..") hidden_.emplace_back(name);
   const auto parsed = parseMessageName(name);
   if (!parsed) return;
   std::vector<std::uint64_t>& bits = numbers_[parsed->spelling];

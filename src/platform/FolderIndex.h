@@ -37,6 +37,9 @@ class FolderIndex {
 
   // The spellings that `number` had at the pass, as bits 1 << spelling.
   std::uint8_t spellingsOf(std::uint32_t number) const;
+  // The names that begin with a dot, "." and ".." aside: few, and some of
+  // them the program's own.
+  const std::vector<std::string>& hiddenNames() const { return hidden_; }
 
   // A name remembered for `folded` (a name upper-cased), if asked before:
   // the outer optional says whether it was asked.
@@ -45,6 +48,7 @@ class FolderIndex {
 
  private:
   std::array<std::vector<std::uint64_t>, kSpellings> numbers_;
+  std::vector<std::string> hidden_;
   std::unordered_map<std::string, std::optional<std::string>> others_;
   bool complete_ = false;
 };
