@@ -22,6 +22,9 @@ FTS-0001 .MSG), and writes it anew under the same number: its own header
 from Morvel to Coordinator, the addresses and the crash or hold flag
 of the control file, and the FMPT, TOPT, INTL and PID kludge lines. Each
 run is recorded in a log file and ends on a short 80x25 screen.
+
+morvel-check reads a setup as Morvel will and says what a run would do, and
+why it would fail, changing nothing on disk.
 ]=])
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
