@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "platform/Host.h"
 #include "platform/Inspection.h"
 
 namespace morvel::testing {
@@ -70,8 +71,9 @@ class SetupCheckTest : public RunTest {
     std::map<std::string, Entry> found;
     auto add = [&](const fs::path& p) {
       const EntryState e = entryState(p.string());
-      found[fs::relative(p, folder_).string()] = {e.kind,     e.size,     e.writable,
-                                                  e.modified, e.accessed, e.changed};
+      // Windows keeps access times loosely, and wine's reads set the host's.
+      found[fs::relative(p, folder_).string()] = {
+          e.kind, e.size, e.writable, e.modified, kOnWindows ? 0 : e.accessed, e.changed};
     };
     add(folder_);
     for (const auto& e : fs::recursive_directory_iterator(folder_)) add(e.path());
@@ -142,19 +144,29 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CompilerSetup, ::testing::ValuesIn(kSetups),
 
 TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
   copySetup("existing");
-  write("fixed.ctl", withoutComments(read("compiler.ctl")));
   // Empty messages above the compiler's, a number missing between them, and
   // an old listing: a run would delete, probe and replace each.
-  write("netmail/21.msg", "");
-  write("netmail/19.msg", "");
-  write("x.lax", "old listing\r\n");
-  const auto expectedBytes = snapshot();
+  const std::map<std::string, std::string> extra = {
+      {"fixed.ctl", withoutComments(fixture("compiler/existing/compiler.ctl"))},
+      {"netmail/21.msg", ""},
+      {"netmail/19.msg", ""},
+      {"x.lax", "old listing\r\n"}};
+  for (const auto& [name, bytes] : extra) write(name, bytes);
+  // Nothing here has been read since it was written, so a read would show in
+  // its access time; the folders are read once, as any look at them reads them.
+  entries();
   const auto before = entries();
 
   int status = -1;
   const auto lines = check("fixed.ctl LOG:seg.log", status);
 
   EXPECT_EQ(entries(), before);
+  auto expectedBytes = extra;
+  for (const auto& e : fs::recursive_directory_iterator(setupFolder("existing"))) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), setupFolder("existing")).generic_string();
+    expectedBytes[name] = fixture("compiler/existing/" + name);
+  }
   EXPECT_EQ(snapshot(), expectedBytes);
   EXPECT_EQ(status, 0) << lines.back();
   EXPECT_TRUE(mentions(lines, "message 21: empty; Morvel would delete it"));
