@@ -125,6 +125,9 @@ class SetupCheck {
       return false;
     }
     if (!entry.writable) {
+      report_.trap(0,
+                   "the control file cannot be written, and Morvel opens it to append before "
+                   "it reads it");
       report_.fail("the control file cannot be written (Morvel opens it to append)");
     }
     if (entry.size < 2) {
