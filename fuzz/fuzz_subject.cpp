@@ -1,5 +1,6 @@
 // A stored message's first bytes: its subject and the test for the compiler's
-// name in its first line.
+// name in its first line, by the whole line and by the search that keeps a
+// few bytes of it.
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string line = reader.readTextLine();
   const bool fromCompiler = morvel::contains(morvel::upperCased(line), "MAKENL");
+  // The walk's search keeps a few bytes of the line; it must answer the same.
+  morvel::MemorySource again(bytes, 1 + size % 5);
+  morvel::TextReader searched(again);
+  check(searched.lineHolds("MAKENL") == fromCompiler, "the kept-short search differs");
+  check(searched.atTextEnd() == reader.atTextEnd(), "the search stopped elsewhere in the text");
   // The line is the start of the text, NULs left out; an LF CR pair can carry
   // it past a CR.
   const std::string_view head = bytes.substr(0, bytes.find('\x1A'));
