@@ -12,7 +12,9 @@ skip() {
     exit 77
 }
 
-# require_command COMMAND [DEBIAN PACKAGE]
+# require_command COMMAND ["DEBIAN PACKAGE..."]
 require_command() {
-    command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed (Debian package ${2:-$1})"
+    local packages=${2:-$1} label=package
+    [[ $packages == *" "* ]] && label=packages
+    command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed (Debian $label $packages)"
 }

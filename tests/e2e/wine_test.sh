@@ -10,15 +10,9 @@ MORVEL=${MORVEL:-$here/../../build-windows/morvel.exe}
 MORVEL_LINUX=${MORVEL_LINUX:-$here/../../build/morvel}
 FIXTURES=${FIXTURES:-$here/../fixtures}
 
-if ! command -v wine >/dev/null 2>&1; then
-    if [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; then
-        echo "FAIL: wine is not installed (Debian packages wine wine64)"
-        exit 1
-    fi
-    echo "SKIP: wine is not installed (Debian packages wine wine64)"
-    exit 77
-fi
-command -v python3 >/dev/null 2>&1 || { echo "FAIL: python3 is needed"; exit 1; }
+. "$here/require.sh"
+require_command wine "wine wine64"
+require_command python3
 [[ -f $MORVEL ]] || { echo "FAIL: no morvel.exe at $MORVEL"; exit 1; }
 [[ -x $MORVEL_LINUX ]] || { echo "FAIL: no Linux morvel at $MORVEL_LINUX"; exit 1; }
 [[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
