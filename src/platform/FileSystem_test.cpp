@@ -1,5 +1,9 @@
 #include "platform/FileSystem.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -210,7 +214,8 @@ TEST_F(FileSystemTest, SameFolderTwiceIsOneLock) {
   auto [first, second] = files().lockFolders(dosFormOf(folder_), ".", {});
   EXPECT_TRUE(first.held());
   EXPECT_FALSE(second.held());
-  auto [missing, here] = files().lockFolders("NOWHERE\\", "SUB\\..", {});
+  // Windows reads ".." off the text: there SUB\.. would be this folder again.
+  auto [missing, here] = files().lockFolders("NOWHERE\\", kOnWindows ? "SUB\\" : "SUB\\..", {});
   EXPECT_FALSE(missing.held());
   EXPECT_FALSE(here.held()) << "SUB does not exist";
 }
@@ -218,6 +223,7 @@ TEST_F(FileSystemTest, SameFolderTwiceIsOneLock) {
 // A run that created the log and then took it away again, while another
 // waited for its lock: the waiting one writes to the log the name names.
 TEST_F(FileSystemTest, LogWaitFollowsTheNameNotTheOldFile) {
+  if (kOnWindows) GTEST_SKIP() << "wine keeps a removed file's name while it is open";
   UpdateFile first = files().openForUpdate("A.LOG", {});
   std::atomic<bool> waiting = false;
   std::thread other([&] {
@@ -234,24 +240,38 @@ TEST_F(FileSystemTest, LogWaitFollowsTheNameNotTheOldFile) {
   EXPECT_EQ(read("A.LOG"), "second\r\n");
 }
 
+// Windows has neither FIFOs nor links to devices: a folder, and its own null
+// device, which only the log may be.
 TEST_F(FileSystemTest, OnlyRegularFilesAreOpened) {
+  fs::create_directories(path("folder"));
+#ifdef _WIN32
+  const std::vector<std::string> refused = {"FOLDER", "NUL"};
+  const std::vector<std::string> refusedForUpdate = {"FOLDER"};
+  const std::string nullDevice = "NUL";
+#else
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
   fs::create_symlink("/dev/zero", path("zero"));
   fs::create_symlink("/dev/null", path("null"));
-  fs::create_directories(path("folder"));
-  for (const char* name : {"FIFO", "ZERO", "NULL", "FOLDER"}) {
+  const std::vector<std::string> refused = {"FIFO", "ZERO", "NULL", "FOLDER"};
+  const std::vector<std::string> refusedForUpdate = {"FIFO", "ZERO", "FOLDER"};
+  const std::string nullDevice = "NULL";
+#endif
+  for (const std::string& name : refused) {
     EXPECT_THROW(files().touch(name), Failure) << name;
     EXPECT_THROW(files().openForReading(name), Failure) << name;
   }
-  for (const char* name : {"FIFO", "ZERO", "FOLDER"}) {
+  for (const std::string& name : refusedForUpdate) {
     EXPECT_THROW(files().openForUpdate(name, {}), Failure) << name;
   }
-  files().openForUpdate("NULL", {}).writeAndClose(0, "gone");
-  EXPECT_TRUE(fs::is_fifo(path("fifo")));
+  files().openForUpdate(nullDevice, {}).writeAndClose(0, "gone");
+  if (!kOnWindows) {
+    EXPECT_TRUE(fs::is_fifo(path("fifo")));
+  }
 }
 
 // Creating through a link to nothing would make a file wherever it points.
 TEST_F(FileSystemTest, LogIsNotCreatedThroughALinkToNothing) {
+  if (kOnWindows) GTEST_SKIP() << "wine follows the Linux links that Windows would not";
   fs::create_symlink(path("elsewhere.log"), path("a.log"));
   EXPECT_THROW(files().openForUpdate("A.LOG", {}), Failure);
   EXPECT_FALSE(exists("elsewhere.log"));

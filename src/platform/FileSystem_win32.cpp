@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <optional>
 #include <random>
+#include <tuple>
 
 #include "platform/Cp437.h"
 #include "platform/DosPath.h"
@@ -47,11 +51,26 @@ std::wstring wide(const std::string& path) {
   return cp437ToWide(path);
 }
 
-FileHandle openOrFail(const std::string& path, DWORD access, DWORD disposition, const char* what) {
+// Opens a host path: only a regular file, or the null device where `nullDevice`
+// allows it. A folder does not open without backup semantics.
+FileHandle openOrFail(const std::string& path, DWORD access, DWORD disposition, const char* what,
+                      bool nullDevice = false, bool* existed = nullptr) {
   const HANDLE file = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) failWithLastError(std::string(what) + " " + path);
-  return FileHandle(file);
+  if (existed) *existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  FileHandle handle(file);
+  const DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK && !(nullDevice && type == FILE_TYPE_CHAR)) {
+    throw Failure("not a regular file: " + path);
+  }
+  return handle;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x | 0x20) == (y | 0x20);
+         });
 }
 
 std::string parentOf(const std::string& path) {
@@ -60,12 +79,93 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, separator + 1);
 }
 
+constexpr std::string_view kTemporaryPrefix = ".morvel-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 10;
+constexpr char kTemporaryAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
 std::string temporaryNameBeside(const std::string& path) {
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::random_device random;
-  std::string name = parentOf(path) + ".morvel-";
-  for (int i = 0; i < 10; ++i) name += kDigits[random() % 36];
-  return name + ".tmp";
+  std::string name = parentOf(path) + std::string(kTemporaryPrefix);
+  for (std::size_t i = 0; i < kTemporaryDigits; ++i) name += kTemporaryAlphabet[random() % 36];
+  return name + std::string(kTemporarySuffix);
+}
+
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
+      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
+  return digits.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
+}
+
+bool isAbsence(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+struct OpenFolder {
+  FileHandle lock;
+  std::tuple<DWORD, DWORD, DWORD> identity;
+};
+
+// A folder cannot be locked itself: its lock is a file in the temporary
+// folder named by the folder's volume and file number. Only a folder that
+// is not there goes unlocked: there is nothing in it to share.
+std::optional<OpenFolder> openFolder(const std::string& path) {
+  const HANDLE folder = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) {
+    if (isAbsence(GetLastError())) return std::nullopt;
+    failWithLastError("open folder " + path);
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(folder, &information);
+  CloseHandle(folder);
+  if (!known) failWithLastError("look up folder " + path);
+  if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw Failure("not a folder: " + path);
+  }
+  wchar_t temporary[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  if (length == 0 || length > MAX_PATH) failWithLastError("GetTempPathW");
+  wchar_t name[64];
+  swprintf(name, 64, L"morvel-%08lx-%08lx%08lx.lock", information.dwVolumeSerialNumber,
+           information.nFileIndexHigh, information.nFileIndexLow);
+  const std::wstring lockPath = std::wstring(temporary, length) + name;
+  const HANDLE lock = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (lock == INVALID_HANDLE_VALUE) failWithLastError("open the lock of " + path);
+  return OpenFolder{
+      FileHandle(lock),
+      {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow}};
+}
+
+std::tuple<DWORD, DWORD, DWORD> identityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return {};
+  return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+// Whether the name still names the file open on `handle`: another run may
+// have removed it while this one waited. A name whose file is on its way out
+// does not open at all.
+bool stillNames(const std::string& path, const FileHandle& handle) {
+  const HANDLE named = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (named == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (isAbsence(error) || error == ERROR_ACCESS_DENIED) return false;
+    failWithLastError("look up " + path);
+  }
+  const bool same = identityOf(named) == identityOf(handle.fd());
+  CloseHandle(named);
+  return same;
+}
+
+bool isNullDevice(const std::string& path) {
+  const auto separator = path.find_last_of("\\/:");
+  return sameText(separator == std::string::npos ? path : path.substr(separator + 1), "NUL");
 }
 
 // The name as it stands on disk, whatever the case in which it was written.
@@ -110,13 +210,26 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
   return InputFile(openOrFail(hostPath(dosPath), GENERIC_READ, OPEN_EXISTING, "open"));
 }
 
-UpdateFile FileSystem::openForUpdate(std::string_view dosPath) {
-  return UpdateFile(
-      openOrFail(hostPath(dosPath), GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "open"));
+UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice& onWait) {
+  const std::string path = hostPath(dosPath);
+  if (isNullDevice(path)) {
+    // Nothing on it to share or to put back.
+    return UpdateFile(openOrFail(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, "open", true),
+                      path, false, true);
+  }
+  for (;;) {
+    bool existed = false;
+    FileHandle handle = openOrFail(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, "open",
+                                   false, &existed);
+    takeLock(handle, onWait);
+    // The run before may have removed what it had created, while this one waited.
+    if (!stillNames(path, handle)) continue;
+    return UpdateFile(std::move(handle), path, !existed, false);
+  }
 }
 
 OutputFile FileSystem::createForWriting(std::string_view dosPath) {
-  return OutputFile(openOrFail(hostPath(dosPath), GENERIC_WRITE, CREATE_ALWAYS, "create"));
+  return OutputFile(openOrFail(hostPath(dosPath), GENERIC_WRITE, CREATE_NEW, "create"));
 }
 
 void FileSystem::remove(std::string_view dosPath) {
@@ -126,6 +239,14 @@ void FileSystem::remove(std::string_view dosPath) {
 
 void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   const std::string path = spellingOnDisk(hostPath(dosPath));
+  const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES && !isAbsence(GetLastError())) {
+    failWithLastError("look up " + path);
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    throw Failure("not a regular file: " + path);
+  }
   const std::string temporary = temporaryNameBeside(path);
   FileHandle file = openOrFail(temporary, GENERIC_WRITE, CREATE_NEW, "create");
   try {
@@ -141,6 +262,50 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
     DeleteFileW(wide(temporary).c_str());
     throw;
   }
+}
+
+void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
+  std::string folder = hostPath(dosFolder);
+  if (!isSeparator(folder.back())) folder += '\\';
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(wide(folder + std::string(kTemporaryPrefix) + "*").c_str(), FindExInfoBasic,
+                       &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (isAbsence(GetLastError())) return;
+    failWithLastError("read folder " + folder);
+  }
+  try {
+    do {
+      const std::string name = wideToCp437(found.cFileName);
+      if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      if (!DeleteFileW(wide(folder + name).c_str()) && !isAbsence(GetLastError())) {
+        failWithLastError("delete " + folder + name);
+      }
+    } while (FindNextFileW(search, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) failWithLastError("read folder " + folder);
+  } catch (...) {
+    FindClose(search);
+    throw;
+  }
+  FindClose(search);
+}
+
+std::pair<Lock, Lock> FileSystem::lockFolders(std::string_view first, std::string_view second,
+                                              const WaitNotice& onWait) {
+  auto one = openFolder(hostPath(first));
+  auto two = openFolder(hostPath(second));
+  if (one && two && one->identity == two->identity) two.reset();
+  // The lower identity first, whichever folder it is.
+  const bool swapped = one && two && two->identity < one->identity;
+  if (swapped) {
+    takeLock(two->lock, onWait);
+    takeLock(one->lock, onWait);
+  } else {
+    if (one) takeLock(one->lock, onWait);
+    if (two) takeLock(two->lock, onWait);
+  }
+  return {one ? Lock(std::move(one->lock)) : Lock(), two ? Lock(std::move(two->lock)) : Lock()};
 }
 
 }  // namespace morvel

@@ -106,8 +106,8 @@ void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
 }
 
 // Best effort: the Failure that brought us here goes on whatever this meets.
-void UpdateFile::putBack(int fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
-                         std::uint64_t written) {
+void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
+                         std::string_view saved, std::uint64_t written) {
   if (created_) {
     struct stat named {};
     struct stat open {};

@@ -75,7 +75,7 @@ class UpdateFile : public ReadableFile {
   void writeAndClose(std::uint64_t offset, std::string_view bytes);
 
  private:
-  void putBack(int fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
+  void putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
                std::uint64_t written);
 
   std::string hostPath_;

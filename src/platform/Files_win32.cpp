@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <limits>
+#include <algorithm>
 
 #include "platform/Failure.h"
 #include "platform/Files.h"
@@ -106,10 +106,64 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   return n;
 }
 
-void UpdateFile::writeAt(std::uint64_t offset, std::string_view bytes) {
-  writeAll(handle_.fd(), bytes, offset);
-  if (isDisk(handle_.fd()) && !FlushFileBuffers(handle_.fd()))
-    failWithLastError("FlushFileBuffers");
+void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
+  const std::uint64_t length = this->length();
+  const std::string saved =
+      offset < length ? readAt(offset, static_cast<std::size_t>(length - offset)) : "";
+  // A second handle keeps the file, and its lock, for putting it back when
+  // the close itself reports a failed write.
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle_.fd(), GetCurrentProcess(), &duplicate, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    failWithLastError("DuplicateHandle");
+  }
+  FileHandle spare(duplicate);
+  std::uint64_t written = 0;
+  try {
+    while (written < bytes.size()) {
+      OVERLAPPED where = at(offset + written);
+      DWORD n = 0;
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::uint64_t>(bytes.size() - written, kChunk));
+      if (!WriteFile(handle_.fd(), bytes.data() + written, wanted, &n, &where)) {
+        failWithLastError("WriteFile");
+      }
+      if (n == 0) throw Failure("WriteFile wrote nothing");
+      written += n;
+    }
+    // The null device takes the bytes but has nothing to flush.
+    if (!device_ && !FlushFileBuffers(handle_.fd())) failWithLastError("FlushFileBuffers");
+    handle_.close();
+  } catch (...) {
+    if (!device_) putBack(spare.fd(), offset, length, saved, written);
+    throw;
+  }
+}
+
+// Best effort: the Failure that brought us here goes on whatever this meets.
+void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
+                         std::string_view saved, std::uint64_t written) {
+  if (created_) {
+    // By the handle, so that only the very file this run made goes.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    SetFileInformationByHandle(fd, FileDispositionInfo, &gone, sizeof gone);
+    return;
+  }
+  if (offset + written > length) {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(length);
+    if (!SetFilePointerEx(fd, end, nullptr, FILE_BEGIN) || !SetEndOfFile(fd)) return;
+  }
+  const std::string_view changed = saved.substr(0, static_cast<std::size_t>(written));
+  std::size_t done = 0;
+  while (done < changed.size()) {
+    OVERLAPPED where = at(offset + done);
+    DWORD n = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min(changed.size() - done, kChunk));
+    if (!WriteFile(fd, changed.data() + done, wanted, &n, &where) || n == 0) return;
+    done += n;
+  }
+  FlushFileBuffers(fd);
 }
 
 void OutputFile::write(std::string_view bytes) {

@@ -16,7 +16,7 @@ class Lock {
   Lock() = default;
   explicit Lock(FileHandle handle) : handle_(std::move(handle)) {}
 
-  bool held() const { return handle_.fd() >= 0; }
+  bool held() const { return handle_.fd() != kNoFile; }
   void release() { handle_ = FileHandle(); }
 
  private:

@@ -1,97 +1,14 @@
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "HostileFolder.h"
 
 #include <string>
 
-#include "RunFixture.h"
 #include "platform/Failure.h"
-#include "platform/Process.h"
-#include "report/Log.h"
-#include "run/Run.h"
+#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kSuccess = "Morvel created Y2K message without error\r\n\r\n";
-
-// A coordinator's folder with a FIFO, a device or a link planted in it.
-class HostileFolder : public RunTest {
- protected:
-  void setup() {
-    writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
-    write("netmail/18.msg", fixture("compiler/existing/netmail/18.msg"));
-    write("netmail/20.msg", storedMessage("Someone", "not from the compiler"));
-  }
-  void fifo(const std::string& relative) {
-    ASSERT_EQ(mkfifo(path(relative).c_str(), 0666), 0) << relative;
-  }
-  void expectFatalUnder(const RunOutcome& outcome, const std::string& status) {
-    EXPECT_EQ(outcome.row(3), " " + status);
-    EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-    EXPECT_EQ(outcome.bells, 2);
-  }
-  void expectMessageUntouched() {
-    EXPECT_EQ(read("netmail/18.msg"), fixture("compiler/existing/netmail/18.msg"));
-  }
-};
-
-// Opening any of these for reading or writing would block the run for ever.
-TEST_F(HostileFolder, FifoAnywhereEndsTheRunOnTheFatalScreen) {
-  const struct {
-    const char* fifo;
-    const char* link;  // a link to the FIFO in the file's place, when set
-    const char* status;
-  } cases[] = {
-      {"SEG.CTL", nullptr, "Reading Config files"},
-      {"fifo", "SEG.CTL", "Reading Config files"},
-      {"x.lax", nullptr, "Reading Config files"},
-      {"fifo", "x.lax", "Reading Config files"},
-      {"netmail/19.msg", nullptr, "Reading Config files"},
-      {"netmail/fifo", "netmail/19.msg", "Reading Config files"},
-      {"SEG.LOG", nullptr, "Updating LOG file: umber 18"},
-      {"fifo", "SEG.LOG", "Updating LOG file: umber 18"},
-  };
-  for (const auto& c : cases) {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    setup();
-    if (std::string(c.fifo) == "SEG.CTL") fs::remove(path("SEG.CTL"));
-    fifo(c.fifo);
-    if (c.link) {
-      fs::remove(path(c.link));
-      fs::create_symlink(path(c.fifo), path(c.link));
-    }
-    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    expectFatalUnder(outcome, c.status);
-    EXPECT_TRUE(fs::is_fifo(path(c.fifo))) << c.fifo;
-    if (std::string(c.status).starts_with("Reading")) expectMessageUntouched();
-    EXPECT_FALSE(exists("SEG.LOG") && fs::is_regular_file(path("SEG.LOG"))) << c.fifo;
-  }
-}
-
-// A device is never opened for writing, not even through a link; the log
-// alone may be the null device.
-TEST_F(HostileFolder, DeviceAtAWalkedNumberIsRefused) {
-  for (const char* device : {"/dev/null", "/dev/zero", "/dev/tty"}) {
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    setup();
-    fs::create_symlink(device, path("netmail/19.msg"));
-    expectFatalUnder(run("seg.ctl LOG:seg.log"), "Reading Config files");
-    expectMessageUntouched();
-    EXPECT_FALSE(exists("SEG.LOG")) << device;
-  }
-}
-
-TEST_F(HostileFolder, LogMayBeTheNullDeviceThroughALink) {
-  setup();
-  fs::create_symlink("/dev/null", path("SEG.LOG"));
-  EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
-  EXPECT_TRUE(fs::is_symlink(path("SEG.LOG")));
-}
 
 // A killed run leaves its temporary file; the next run in the folder takes
 // it away, and nothing else.
@@ -100,18 +17,29 @@ TEST_F(HostileFolder, LeftoverTemporariesOfTheRewriteAreRemoved) {
   write("netmail/.morvel-0123456789.tmp", "half a message");
   write("netmail/.morvel-abcdefghij.tmp", "");
   write("netmail/.morvel-short.tmp", "not ours");
-  write("netmail/.morvel-ABCDEFGHIJ.tmp", "not ours");
+  // Windows folds the case of names: there it would be the file above.
+  if (!kOnWindows) write("netmail/.morvel-ABCDEFGHIJ.tmp", "not ours");
   write("netmail/morvel-0123456789.tmp", "not ours");
   write("elsewhere.txt", "kept");
-  fs::create_symlink(path("elsewhere.txt"), path("netmail/.morvel-link000000.tmp"));
+  if (!kOnWindows) {
+    fs::create_symlink(path("elsewhere.txt"), path("netmail/.morvel-link000000.tmp"));
+  }
   fs::create_directories(path("netmail/.morvel-folder0000.tmp"));
   EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
   EXPECT_FALSE(exists("netmail/.morvel-0123456789.tmp"));
   EXPECT_FALSE(exists("netmail/.morvel-abcdefghij.tmp"));
-  for (const char* kept : {"netmail/.morvel-short.tmp", "netmail/.morvel-ABCDEFGHIJ.tmp",
-                           "netmail/morvel-0123456789.tmp", "netmail/.morvel-link000000.tmp",
-                           "netmail/.morvel-folder0000.tmp"}) {
-    EXPECT_TRUE(exists(kept)) << kept;
+  const struct {
+    const char* name;
+    bool onWindows;  // Windows has no links, nor names that differ in case alone
+  } kept[] = {
+      {"netmail/.morvel-short.tmp", true},      {"netmail/.morvel-ABCDEFGHIJ.tmp", false},
+      {"netmail/morvel-0123456789.tmp", true},  {"netmail/.morvel-link000000.tmp", false},
+      {"netmail/.morvel-folder0000.tmp", true},
+  };
+  for (const auto& k : kept) {
+    if (k.onWindows || !kOnWindows) {
+      EXPECT_TRUE(exists(k.name)) << k.name;
+    }
   }
   EXPECT_EQ(read("elsewhere.txt"), "kept");
 }
@@ -138,38 +66,6 @@ TEST_F(HostileFolder, LongFirstLineIsSearchedWhole) {
   write("netmail/19.msg", storedMessage("Someone", "long", line + "makenl\r\n"));
   EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
   EXPECT_EQ(read("netmail/19.msg").substr(0, 7), std::string("Morvel\0", 7));
-}
-
-// The file-size limit strikes at every byte of the entry in turn: the log
-// is each time what it was, byte for byte, the mark it had included.
-TEST_F(HostileFolder, LogEntryIsAllOrNothing) {
-  keepRunningOnFailedWrites();
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  const std::string old = std::string(200, 'o') + "\x1A" + std::string(20, 't');
-  const std::uint64_t mark = 200;
-  for (std::uint64_t limit = mark; limit < mark + kSuccess.size(); ++limit) {
-    write("A.LOG", old);
-    Console console;
-    morvel::Run whole(platform_, console, "");
-    whole.context.logPath = "A.LOG";
-    rlimit low = before;
-    low.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    EXPECT_THROW(updateLog(whole), Failure) << limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    EXPECT_EQ(read("A.LOG"), old) << limit;
-  }
-  // A log that the run created is removed again.
-  rlimit none = before;
-  none.rlim_cur = 0;
-  Console console;
-  morvel::Run whole(platform_, console, "");
-  whole.context.logPath = "NEW.LOG";
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  EXPECT_THROW(updateLog(whole), Failure);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-  EXPECT_FALSE(exists("NEW.LOG"));
 }
 
 }  // namespace

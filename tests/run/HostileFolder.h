@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "RunFixture.h"
+
+namespace morvel::testing {
+
+inline const std::string kSuccess = "Morvel created Y2K message without error\r\n\r\n";
+
+// A coordinator's folder with a FIFO, a device or a link planted in it.
+class HostileFolder : public RunTest {
+ protected:
+  void setup() {
+    writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+    write("netmail/18.msg", fixture("compiler/existing/netmail/18.msg"));
+    write("netmail/20.msg", storedMessage("Someone", "not from the compiler"));
+  }
+  void expectFatalUnder(const RunOutcome& outcome, const std::string& status) {
+    EXPECT_EQ(outcome.row(3), " " + status);
+    EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+    EXPECT_EQ(outcome.bells, 2);
+  }
+  void expectMessageUntouched() {
+    EXPECT_EQ(read("netmail/18.msg"), fixture("compiler/existing/netmail/18.msg"));
+  }
+};
+
+}  // namespace morvel::testing
