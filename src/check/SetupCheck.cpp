@@ -13,6 +13,7 @@
 #include "message/SplitAddress.h"
 #include "netmail/FolderScan.h"
 #include "platform/Failure.h"
+#include "platform/Host.h"
 #include "platform/Inspection.h"
 #include "report/Screens.h"
 #include "run/MessagePath.h"
@@ -24,9 +25,11 @@ namespace {
 constexpr std::size_t kNameColumn = 12;
 
 std::string parentOf(const std::string& hostPath) {
-  const auto slash = hostPath.rfind('/');
+  const auto slash = hostPath.find_last_of(kOnWindows ? "\\/" : "/");
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
+  // A root keeps its separator: "/", or "C:\" on Windows.
+  const bool root = slash == 0 || (kOnWindows && slash == 2 && hostPath[1] == ':');
+  return hostPath.substr(0, root ? slash + 1 : slash);
 }
 
 std::string describe(const EntryState& entry) {

@@ -7,6 +7,7 @@
 #include "RunFixture.h"
 #include "netmail/FolderScan.h"
 #include "platform/Failure.h"
+#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {
@@ -236,6 +237,7 @@ TEST_F(Locator, OtherSpellingsAreWalkedUnderTheirOwnNames) {
 }
 
 TEST_F(Locator, ExactNameFirstThenTheFirstSpellingInByteOrder) {
+  if (kOnWindows) GTEST_SKIP() << "a Windows folder holds no two names that differ in case alone";
   const std::string other = storedMessage("Joe", "Hi");
   write("netmail/3.MSG", other);
   write("netmail/3.msg", compilerMessage());

@@ -109,6 +109,8 @@ TEST_F(FileSystemTest, DeletedNameIsNotFoundAgain) {
 // Names come from the listing's own pass over the folder; no lookup reads it
 // again until another program may have changed it.
 TEST_F(FileSystemTest, TheListingsPassServesTheLookups) {
+  if (kOnWindows)
+    GTEST_SKIP() << "Windows looks up names itself: no pass of the program's serves it";
   write("netmail/1.msg", "one");
   writeDirListing(files(), "NETMAIL\\", "*.MSG", "x.lax");
   write("netmail/7.msg", "made behind the program's back");
