@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings) {
     const morvel::ControlSettings seen = morvel::settingsFrom(reading.values);
     check(seen.outFile == settings->outFile && seen.netAddress == settings->netAddress &&
-              seen.masterDir == settings->masterDir &&
-              seen.messagesDir == settings->messagesDir &&
+              seen.masterDir == settings->masterDir && seen.messagesDir == settings->messagesDir &&
               seen.submitAddress == settings->submitAddress &&
               seen.submitFlags == settings->submitFlags &&
               seen.attributeExtra == settings->attributeExtra,

@@ -108,9 +108,10 @@ void trapAddress(const char* what, const std::string& address, int line, CheckRe
   try {
     splitAddress(address);
   } catch (const std::invalid_argument&) {
-    const bool noZone = address.find(':') == std::string::npos;
-    report.trap(line, std::string("the ") + what + " address " + visible(address) +
-                          (noZone ? " has no zone" : " is not zone:net/node") +
+    const char* fault = address.find(':') == std::string::npos   ? " has no zone"
+                        : address.find('/') == std::string::npos ? " has no node"
+                                                                 : " is not zone:net/node";
+    report.trap(line, std::string("the ") + what + " address " + visible(address) + fault +
                           ": Morvel's split refuses it and the run ends on the fatal screen");
     usable = false;
   }

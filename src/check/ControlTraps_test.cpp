@@ -101,7 +101,7 @@ const TrapCase kTraps[] = {
      "ends on the fatal screen",
      false},
     {"an origin without a node", "NETADDRESS 2:442\n",
-     "line 6: the NETADDRESS address \"2:442\" is not zone:net/node", false},
+     "line 6: the NETADDRESS address \"2:442\" has no node", false},
     {"an origin with a point before the node", "NETADDRESS 2:442.1/0\n",
      "line 6: the NETADDRESS address \"2:442.1/0\" is not zone:net/node", false},
     {"an empty value", "MESSAGES    \n", "line 6: MESSAGES has no value here", false},

@@ -172,8 +172,10 @@ class SetupCheck {
         const EntryState folder = entryState(*messagesHost_);
         report_.item("  " + describe(folder));
         if (folder.kind != EntryState::Folder) {
-          report_.trap(reading_.lineOf[kMessages],
-                       "the netmail folder " + *messagesHost_ + " does not exist");
+          report_.trap(
+              reading_.lineOf[kMessages],
+              "the netmail folder " + *messagesHost_ +
+                  (folder.kind == EntryState::Missing ? " does not exist" : " is not a folder"));
         } else if (!folder.writable) {
           report_.trap(reading_.lineOf[kMessages],
                        "the netmail folder " + *messagesHost_ + " cannot be written");
@@ -185,6 +187,10 @@ class SetupCheck {
                          "below 0x20, or a : past the drive letter)");
         report_.fail("the path mapping refuses the MESSAGES folder");
       }
+    }
+    // Morvel only wants a MASTER value; it never opens the folder.
+    if (!reading_.values[kMaster].empty()) {
+      mapped(files_, "master folder (never opened)", settings_.masterDir, report_);
     }
     const std::string& current = files_.currentFolder();
     const EntryState folder = entryState(current);
