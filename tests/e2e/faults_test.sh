@@ -151,6 +151,13 @@ quick() {
     return $status
 }
 expect_quick() { [[ -e $screen.slow ]] && fail "the run took $(cat "$screen.slow") ms"; }
+# The run's peak memory, in KiB, into $screen.rss.
+peak_memory() {
+    "$PYTHON" -c 'import resource, subprocess, sys
+status = subprocess.call(sys.argv[2:])
+open(sys.argv[1], "w").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
+sys.exit(status)' "$screen.rss" "$@"
+}
 
 # Moves a folder's content onto a small tmpfs mounted in its place.
 onto_small_fs() {
@@ -537,6 +544,23 @@ listing_hard_link() {
     untouched_netmail
 }
 
+# A first line of 64 MiB with no CR, and no MAKENL in it: searched to its
+# end, and never held whole.
+long_first_line() {
+    setup long_first_line
+    { head -c 190 "$fixture/netmail/17.msg"; head -c $((64 << 20)) /dev/zero | tr '\0' x
+        printf '\r\nMAKENL\r\n'; } >"$dir/netmail/20.msg"
+    cp "$dir/netmail/20.msg" "$work/$row.msg"
+    run peak_memory
+    expect_screen finished
+    expect_same "$work/$row.msg" "$dir/netmail/20.msg"
+    rm -f "$work/$row.msg"
+    expect_rewritten "$dir/netmail/18.msg"
+    local peak
+    peak=$(cat "$screen.rss" 2>/dev/null || echo unknown)
+    [[ $peak =~ ^[0-9]+$ ]] && ((peak < 32768)) || fail "the run took $peak KiB at its peak"
+}
+
 # ---- I/O errors ----------------------------------------------------------
 
 # Each lookup by each name fails in turn, the first, the second and so on,
@@ -676,6 +700,7 @@ rows=(
     "shim|device_link_walked"
     "shim mknod|device_node_walked"
     "shim|listing_hard_link"
+    "|long_first_line"
     "shim|eio_lookups"
     "shim|log_write_flush_close"
     "|fsize_log_every_byte"
