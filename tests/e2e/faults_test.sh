@@ -132,8 +132,10 @@ shim() {
         settings+=("$1")
         shift
     done
+    # A sanitizer build wants its runtime first; the shim only wraps calls.
     env LD_PRELOAD="$shimlib" FAULT_OP="$op" FAULT_NAME="$name" FAULT_FIRED="$screen.fired" \
-        FAULT_WRITES="$screen.writes" "${settings[@]}" "$@"
+        FAULT_WRITES="$screen.writes" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "${settings[@]}" "$@"
 }
 expect_fired() { [[ -e $screen.fired ]] || fail "the injected fault never struck"; }
 # Nothing but a regular file or a folder was opened with write access.
