@@ -10,6 +10,7 @@
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/NameOnDisk.h"
 
 namespace morvel {
 namespace {
@@ -41,7 +42,8 @@ std::string rootOf(const std::string& folder) {
 
 std::string joined(std::string base, const std::vector<std::string>& steps) {
   for (const std::string& step : steps) {
-    if (base.empty() || !isSeparator(base.back())) base += '\\';
+    // "C:" names the drive's current folder: nothing goes between.
+    if (!base.empty() && !isSeparator(base.back()) && base.back() != ':') base += '\\';
     base += step;
   }
   return base;
@@ -168,16 +170,6 @@ bool isNullDevice(const std::string& path) {
   return sameText(separator == std::string::npos ? path : path.substr(separator + 1), "NUL");
 }
 
-// The name as it stands on disk, whatever the case in which it was written.
-std::string spellingOnDisk(const std::string& path) {
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(wide(path).c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return path;
-  FindClose(search);
-  return parentOf(path) + wideToCp437(found.cFileName);
-}
-
 }  // namespace
 
 FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(currentFolder)) {
@@ -238,7 +230,7 @@ void FileSystem::remove(std::string_view dosPath) {
 }
 
 void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
-  const std::string path = spellingOnDisk(hostPath(dosPath));
+  const std::string path = nameOnDisk(hostPath(dosPath));
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES && !isAbsence(GetLastError())) {
     failWithLastError("look up " + path);

@@ -57,6 +57,34 @@ cp "$FIXTURES/compiler/existing/netmail/3.msg" "$seventeen/netmail/3.msg"
 grep -q "without error" "$seventeen/SEG.LOG" || fail "no success entry for message 17"
 [[ ! -e $seventeen/x.lax ]] || fail "x.lax left behind"
 
+# The command tail comes from the wide command line as code page 437: a name
+# outside ASCII reaches the file system as it was typed, and no wildcard is
+# expanded on the way (the C runtime's globbing stays off).
+tails=$work/tails
+cp -r "$FIXTURES/compiler/plain" "$tails"
+mv "$tails/seg.ctl" "$tails/sä.ctl"
+(cd "$tails" && wine "$MORVEL" 'sä.ctl' 'LOG:lög.log' >screen.txt </dev/null)
+[[ $(head -c 6 "$tails/netmail/1.msg") == Morvel ]] || fail "sä.ctl not read under wine"
+grep -q "without error" "$tails/LöG.LOG" 2>/dev/null || fail "no entry in LöG.LOG"
+cp "$FIXTURES/compiler/plain/netmail/1.msg" "$tails/netmail/1.msg"
+(cd "$tails" && wine "$MORVEL" 's*.ctl' 'LOG:glob.log' >screen.txt </dev/null)
+grep -q "FATAL ERROR" "$tails/screen.txt" || fail "s*.ctl was expanded, not refused"
+cmp -s "$tails/netmail/1.msg" "$FIXTURES/compiler/plain/netmail/1.msg" || fail "s*.ctl changed the message"
+
+# Static: the program needs no DLL but the system's own.
+objdump=x86_64-w64-mingw32-objdump
+if command -v $objdump >/dev/null 2>&1; then
+    imports=$($objdump -p "$MORVEL" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    for dll in $imports; do
+        case $dll in
+            kernel32.dll | msvcrt.dll | advapi32.dll | user32.dll | shell32.dll | ntdll.dll | bcrypt.dll) ;;
+            *) fail "morvel.exe imports $dll" ;;
+        esac
+    done
+else
+    fail "$objdump is needed (Debian package binutils-mingw-w64-x86-64)"
+fi
+
 if ((failures > 0)); then
     echo "$failures failed"
     exit 1

@@ -1,0 +1,50 @@
+// Windows paths are native: drive letters and separators as written, the
+// file system's own case rules, and the name that a replaced file keeps.
+#include <string>
+
+#include "RunFixture.h"
+#include "platform/FileSystem.h"
+#include "platform/NameOnDisk.h"
+
+namespace morvel::testing {
+namespace {
+
+TEST(WindowsPaths, DrivesRootsAndSeparatorsAsWritten) {
+  const struct {
+    const char* currentFolder;
+    const char* dosPath;
+    const char* host;
+  } cases[] = {
+      {"C:\\WORK", "C:\\MNL\\N442.CTL", "C:\\MNL\\N442.CTL"},
+      {"C:\\WORK", "c:/mnl//n442.ctl", "c:\\mnl\\n442.ctl"},
+      {"C:\\WORK", "N442.CTL", "C:\\WORK\\N442.CTL"},
+      {"C:\\WORK\\", "SEG\\N442.CTL", "C:\\WORK\\SEG\\N442.CTL"},
+      {"C:\\", "N442.CTL", "C:\\N442.CTL"},
+      // A drive without a separator: the current folder of that drive.
+      {"C:\\WORK", "C:N442.CTL", "C:\\WORK\\N442.CTL"},
+      {"C:\\WORK", "c:N442.CTL", "C:\\WORK\\N442.CTL"},
+      {"C:\\WORK", "D:N442.CTL", "D:N442.CTL"},
+      // A leading separator: the root of the current folder's drive or share.
+      {"D:\\WORK\\SEG", "\\MNL\\N442.CTL", "D:\\MNL\\N442.CTL"},
+      {"\\\\HUB\\FIDO\\SEG", "\\MNL\\N442.CTL", "\\\\HUB\\FIDO\\MNL\\N442.CTL"},
+      {"C:\\WORK", "NUL", "C:\\WORK\\NUL"},
+  };
+  for (const auto& c : cases) {
+    FileSystem files(c.currentFolder);
+    EXPECT_EQ(files.hostPath(c.dosPath), c.host) << c.currentFolder << " " << c.dosPath;
+  }
+}
+
+class WindowsNames : public RunTest {};
+
+// Moving a file over "NETMAIL\1.MSG" would name it so where the folder had
+// "1.msg"; wine keeps the old name either way, so the lookup is tested here.
+TEST_F(WindowsNames, TheNameOnDiskIsLookedUpIgnoringCase) {
+  write("netmail/1.msg", "one");
+  const std::string folder = path("NETMAIL").string() + "\\";
+  EXPECT_EQ(nameOnDisk(folder + "1.MSG"), folder + "1.msg");
+  EXPECT_EQ(nameOnDisk(folder + "2.MSG"), folder + "2.MSG") << "nothing there: as written";
+}
+
+}  // namespace
+}  // namespace morvel::testing
