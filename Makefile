@@ -39,7 +39,7 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/
 windows:
 	@.ci/need-packages "the Windows build" "$(WINDOWS_NEEDS)"
 	$(WINDOWS_CONFIGURE) >/dev/null
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target morvel
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target morvel morvel-check
 
 # The Windows tests under wine, and morvel.exe beside the Linux build. The
 # server and the prefix are started first with their output away, or wine's
