@@ -127,6 +127,7 @@ std::string_view keywordName(ControlKeyword keyword) {
 ControlReading readControlTraps(ByteSource& bytes, CheckReport& report) {
   TextReader reader(bytes, kControlLineEnds);
   ControlReading reading;
+  std::array<bool, kKeywordTexts.size()> fromLineStart{};
   for (int number = 1; !reader.atTextEnd(); ++number) {
     const std::string line = reader.readTextLine();
     const auto match = matchKeyword(line);
@@ -138,11 +139,13 @@ ControlReading readControlTraps(ByteSource& bytes, CheckReport& report) {
     // Past the first byte the value is a piece of the line, shown already.
     if (match->position <= 1) trapValue(number, *match, report);
     int& from = reading.lineOf[match->keyword];
-    if (from != 0) {
+    // Replacing a value that was already named as a trap's is no news.
+    if (from != 0 && fromLineStart[match->keyword]) {
       report.trap(number, "replaces the " + named(match->keyword) + " value of line " +
                               std::to_string(from) + " (the last line wins)");
     }
     from = number;
+    fromLineStart[match->keyword] = match->position == 0;
     reading.values[match->keyword] = match->value;
   }
   return reading;

@@ -142,6 +142,15 @@ TEST(ControlTraps, ALaterLineThatReplacesAValueNamesBoth) {
   EXPECT_EQ(checked.reading.values[kSubmit], "bmit 1");
 }
 
+TEST(ControlTraps, AKeywordLineAfterAStrayOneIsNoNews) {
+  const Checked checked = check("make net ; master data\n" + kBase);
+  const auto traps = trapsOf(checked.report);
+  ASSERT_EQ(traps.size(), 1u);
+  EXPECT_TRUE(traps.front().starts_with("line 1: holds \"MASTER\xFA\" 11 bytes into the line"))
+      << traps.front();
+  EXPECT_EQ(checked.reading.lineOf[kMaster], 5);
+}
+
 TEST(ControlTraps, MissingValuesAreNamed) {
   const Checked checked = check("OUTFILE NET442\nMESSAGES\tnetmail\n");
   const auto traps = trapsOf(checked.report);

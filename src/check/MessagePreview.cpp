@@ -96,11 +96,14 @@ void previewMessage(RunContext context, const ControlReading& reading,
   report.item("origin " + visible(context.origin.text) + ": " + parts(context.origin));
   report.item("destination " + visible(context.destination.text) + ": " +
               parts(context.destination));
-  std::string words = "header words:";
-  for (const Word& word : kWords) {
-    words += std::string(" ") + word.name + " " + std::to_string(wordAt(bytes, word.offset));
+  for (const bool origin : {true, false}) {
+    std::string words = origin ? "origin words:" : "destination words:";
+    for (const Word& word : kWords) {
+      if (word.fromOrigin != origin) continue;
+      words += std::string(" ") + word.name + " " + std::to_string(wordAt(bytes, word.offset));
+    }
+    report.item(words);
   }
-  report.item(words);
   const unsigned attribute = wordAt(bytes, HeaderField::attribute);
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%04X", attribute);

@@ -220,8 +220,8 @@ TEST_F(SetupCheckTest, TheHeaderIsShownAsTheWriterBuildsIt) {
   const auto lines = check("fixed.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 0) << lines.back();
   EXPECT_TRUE(mentions(lines,
-                       "header words: destNode 0 origNode 0 destNet 1 origNet 442 "
-                       "origZone 2 destZone 0"));
+                       "origin words: origNode 0 origNet 442 origZone 2\n"
+                       "  destination words: destNode 0 destNet 1 destZone 0\n"));
   EXPECT_TRUE(mentions(lines,
                        "attributes 0x0393: Private, Crash, FileAttached, KillSent, Local, "
                        "HoldForPickup"));
