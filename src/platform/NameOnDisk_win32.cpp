@@ -1,8 +1,7 @@
-#include "platform/NameOnDisk.h"
-
 #include <windows.h>
 
 #include "platform/Cp437.h"
+#include "platform/NameOnDisk.h"
 
 namespace morvel {
 
@@ -13,7 +12,8 @@ std::string nameOnDisk(const std::string& hostPath) {
   if (search == INVALID_HANDLE_VALUE) return hostPath;
   FindClose(search);
   const auto separator = hostPath.find_last_of("\\/:");
-  const std::string folder = separator == std::string::npos ? "" : hostPath.substr(0, separator + 1);
+  const std::string folder =
+      separator == std::string::npos ? "" : hostPath.substr(0, separator + 1);
   return folder + wideToCp437(found.cFileName);
 }
 
