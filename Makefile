@@ -11,7 +11,7 @@ PACKAGE_NEEDS = cmake:cmake g++:c++ dpkg-dev:dpkg-shlibdeps file:file
 
 # The Windows build: the cross compiler, GoogleTest's source, wine to run it.
 WINDOWS_NEEDS = g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix cmake:cmake
-WINDOWS_TEST_NEEDS = $(WINDOWS_NEEDS) googletest wine:wine wine64 python3:python3
+WINDOWS_TEST_NEEDS = $(WINDOWS_NEEDS) googletest wine:wine wine64 python3:python3 tmux:tmux
 WINDOWS_BUILD ?= build-windows
 # wine in a prefix of its own, quiet, without the .NET and HTML installers.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -64,6 +64,10 @@ const std::array<wchar_t, 128>& upperHalf() {
 
 std::string_view cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
 
+wchar_t cp437GlyphCode(unsigned char byte) {
+  return codePointOf(kGlyphs[byte]);
+}
+
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

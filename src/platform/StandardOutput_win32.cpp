@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "platform/Cp437.h"
 #include "platform/Terminal.h"
 
 namespace morvel {
@@ -26,42 +29,88 @@ class FileOutput : public ByteSink {
   HANDLE out_;
 };
 
-// A console takes UTF-16, whatever its code page. The renderers hand over
-// whole glyphs and sequences, so each piece converts on its own.
-class ConsoleOutput : public ByteSink {
+// A console: the model's cells put into the console's window as they
+// change, in the text palette's colours (a console attribute is the DOS one)
+// and code page 437 glyphs, and the cursor where the model has it.
+class ConsoleCells : public ConsoleObserver {
  public:
-  explicit ConsoleOutput(HANDLE out) : out_(out) {}
+  explicit ConsoleCells(HANDLE out) : out_(out) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(out, &info)) origin_ = {info.srWindow.Left, info.srWindow.Top};
+    cleared(ColourPair{});
+  }
 
-  void write(std::string_view bytes) override {
-    if (bytes.empty()) return;
-    const int size = static_cast<int>(bytes.size());
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), size);
+  void cleared(ColourPair colours) override {
+    for (auto& row : cells_) row.fill(charInfo(Cell{' ', colours}));
+    dirty_ = true;
+  }
+  void painted(int row, int column, const Cell& cell) override {
+    cells_[row - 1][column - 1] = charInfo(cell);
+    dirty_ = true;
+  }
+  void scrolled() override {
+    std::move(cells_.begin() + 1, cells_.begin() + kScreenRows - 1, cells_.begin());
+    cells_[kScreenRows - 2].fill(charInfo(Cell{' ', ColourPair{}}));
+    dirty_ = true;
+  }
+  void bell() override {
+    show();
     DWORD written = 0;
-    WriteConsoleW(out_, wide.data(), static_cast<DWORD>(length), &written, nullptr);
+    WriteConsoleW(out_, L"\a", 1, &written, nullptr);
+  }
+  void settled(int row, int column) override {
+    show();
+    placeCursor(row, column);
+  }
+  void finished(const ScreenCells& screen, int row, int column) override {
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenColumns; ++c) cells_[r][c] = charInfo(screen[r][c]);
+    }
+    dirty_ = true;
+    settled(row, column);
   }
 
  private:
+  static CHAR_INFO charInfo(const Cell& cell) {
+    CHAR_INFO shown{};
+    shown.Char.UnicodeChar = cp437GlyphCode(cell.character);
+    shown.Attributes =
+        static_cast<WORD>((cell.colours.foreground & 15) | (cell.colours.background & 7) << 4);
+    return shown;
+  }
+
+  void show() {
+    if (!dirty_) return;
+    SMALL_RECT area{origin_.X, origin_.Y, static_cast<SHORT>(origin_.X + kScreenColumns - 1),
+                    static_cast<SHORT>(origin_.Y + kScreenRows - 1)};
+    WriteConsoleOutputW(out_, cells_[0].data(), COORD{kScreenColumns, kScreenRows}, COORD{0, 0},
+                        &area);
+    dirty_ = false;
+  }
+
+  void placeCursor(int row, int column) {
+    const int shown = std::min(column, kScreenColumns);
+    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(origin_.X + shown - 1),
+                                         static_cast<SHORT>(origin_.Y + row - 1)});
+  }
+
   HANDLE out_;
+  COORD origin_{0, 0};
+  std::array<std::array<CHAR_INFO, kScreenColumns>, kScreenRows> cells_{};
+  bool dirty_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal() {
-  // Hold no state but the handle: one sink serves every renderer of the process.
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (out == INVALID_HANDLE_VALUE || out == nullptr || !GetConsoleMode(out, &mode)) {
-    static FileOutput file(out);
-    return makePlainOutput(file);
+  if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode)) {
+    return std::make_unique<ConsoleCells>(out);
   }
-  static ConsoleOutput console(out);
-  // The console draws the ECMA-48 sequences itself since Windows 10; an older
-  // one gets the screen as plain text at the end.
-  if (SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
-    return makeLiveTerminal(console);
-  }
-  return makePlainOutput(console);
+  // Holds no state but the handle: one sink serves the process.
+  static FileOutput file(out);
+  return makePlainOutput(file);
 }
 
 }  // namespace morvel

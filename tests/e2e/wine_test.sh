@@ -18,7 +18,7 @@ require_command python3
 [[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -70,6 +70,51 @@ cp "$FIXTURES/compiler/plain/netmail/1.msg" "$tails/netmail/1.msg"
 (cd "$tails" && wine "$MORVEL" 's*.ctl' 'LOG:glob.log' >screen.txt </dev/null)
 grep -q "FATAL ERROR" "$tails/screen.txt" || fail "s*.ctl was expanded, not refused"
 cmp -s "$tails/netmail/1.msg" "$FIXTURES/compiler/plain/netmail/1.msg" || fail "s*.ctl changed the message"
+
+# On a console (wine makes one of a terminal) the screen is drawn cell by
+# cell: tmux at 80x25 must read the same rows, the same alert colours and the
+# cursor in the same place as from the Linux build on a terminal.
+if command -v tmux >/dev/null 2>&1; then
+    socket=$work/tmux.sock
+    # Runs a binary in a fresh 80x25 pane of folder $1 and keeps what the pane shows.
+    pane() {
+        local dir=$1 name=$2
+        shift 2
+        tmux -S "$socket" -f /dev/null new-session -d -s "$name" -x 80 -y 25 -c "$dir" \
+            -e TERM=xterm-256color -e LANG=C.UTF-8 -e WINEPREFIX="${WINEPREFIX:-}" \
+            -e WINEDEBUG=-all -e WINEDLLOVERRIDES="mscoree,mshtml=" \
+            "$* </dev/null; tmux -S '$socket' wait-for -S '$name'; exec sleep 300"
+        timeout 60 tmux -S "$socket" wait-for "$name" || fail "$name: the run did not end"
+        tmux -S "$socket" capture-pane -p -t "$name" >"$work/$name.text"
+        tmux -S "$socket" capture-pane -p -e -N -t "$name" >"$work/$name.colours"
+        tmux -S "$socket" display -p -t "$name" '#{cursor_y} #{cursor_x}' >"$work/$name.cursor"
+        tmux -S "$socket" kill-session -t "$name"
+    }
+    for case in existing missing; do
+        for side in linux windows; do
+            dir=$work/console.$case.$side
+            if [[ $case == existing ]]; then cp -r "$FIXTURES/compiler/existing" "$dir"; else mkdir -p "$dir"; fi
+            control=$([[ $case == existing ]] && echo seg.ctl || echo none.ctl)
+            if [[ $side == linux ]]; then
+                pane "$dir" "$case-$side" "'$MORVEL_LINUX'" "$control" LOG:seg.log
+            else
+                pane "$dir" "$case-$side" wine "'$MORVEL'" "$control" LOG:seg.log
+            fi
+        done
+        cmp -s "$work/$case-linux.text" "$work/$case-windows.text" ||
+            fail "$case: the console shows other rows than the Linux terminal"
+        cmp -s "$work/$case-linux.cursor" "$work/$case-windows.cursor" ||
+            fail "$case: the cursor is elsewhere than on the Linux terminal"
+    done
+    grep -q "Finished" "$work/existing-windows.text" || fail "the console showed no final screen"
+    out=$(python3 "$here/tmux_cells.py" "$work/missing-windows.colours" <<<"2|1| Unable to locate ctl file NONE.CTL|93|41") ||
+        fail "the alert's colours on the console: $out"
+    tmux -S "$socket" kill-server 2>/dev/null
+elif [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; then
+    fail "tmux is not installed (Debian package tmux)"
+else
+    echo "SKIP (console part): tmux is not installed (Debian package tmux)"
+fi
 
 # Static: the program needs no DLL but the system's own.
 objdump=x86_64-w64-mingw32-objdump
