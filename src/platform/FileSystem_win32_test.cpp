@@ -1,8 +1,12 @@
 // Windows paths are native: drive letters and separators as written, the
 // file system's own case rules, and the name that a replaced file keeps.
+#include <windows.h>
+
 #include <string>
 
 #include "RunFixture.h"
+#include "platform/Cp437.h"
+#include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/NameOnDisk.h"
 
@@ -35,15 +39,36 @@ TEST(WindowsPaths, DrivesRootsAndSeparatorsAsWritten) {
   }
 }
 
-class WindowsNames : public RunTest {};
+class WindowsFiles : public RunTest {};
 
 // Moving a file over "NETMAIL\1.MSG" would name it so where the folder had
 // "1.msg"; wine keeps the old name either way, so the lookup is tested here.
-TEST_F(WindowsNames, TheNameOnDiskIsLookedUpIgnoringCase) {
+TEST_F(WindowsFiles, TheNameOnDiskIsLookedUpIgnoringCase) {
   write("netmail/1.msg", "one");
   const std::string folder = path("NETMAIL").string() + "\\";
   EXPECT_EQ(nameOnDisk(folder + "1.MSG"), folder + "1.msg");
   EXPECT_EQ(nameOnDisk(folder + "2.MSG"), folder + "2.MSG") << "nothing there: as written";
+}
+
+// A write that Windows refuses leaves the log as it was, and a log that the
+// run created goes again; the handle here lacks the right to write.
+TEST_F(WindowsFiles, RefusedLogEntryPutsTheLogBack) {
+  for (const bool created : {false, true}) {
+    write("A.LOG", "earlier\r\n");
+    const std::string host = path("A.LOG").string();
+    const HANDLE file = CreateFileW(cp437ToWide(host).c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    UpdateFile log(FileHandle(file), host, created, false);
+    EXPECT_THROW(log.writeAndClose(9, "entry\r\n"), Failure) << created;
+    log.close();
+    if (created) {
+      EXPECT_FALSE(exists("A.LOG"));
+    } else {
+      EXPECT_EQ(read("A.LOG"), "earlier\r\n");
+    }
+  }
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ for setup in plain crash interzone hub existing notifyself; do
     done
     (cd "$work/$setup.linux" && "$MORVEL_LINUX" seg.ctl LOG:seg.log >screen.txt </dev/null)
     (cd "$work/$setup.windows" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
+    status=$?
+    ((status == 0)) || fail "$setup: exit status $status under wine"
     linux=$work/$setup.linux
     windows=$work/$setup.windows
     message=netmail/$number.msg
@@ -68,6 +70,8 @@ mv "$tails/seg.ctl" "$tails/sä.ctl"
 grep -q "without error" "$tails/LöG.LOG" 2>/dev/null || fail "no entry in LöG.LOG"
 cp "$FIXTURES/compiler/plain/netmail/1.msg" "$tails/netmail/1.msg"
 (cd "$tails" && wine "$MORVEL" 's*.ctl' 'LOG:glob.log' >screen.txt </dev/null)
+status=$?
+((status == 0)) || fail "the fatal screen's exit status is $status under wine"
 grep -q "FATAL ERROR" "$tails/screen.txt" || fail "s*.ctl was expanded, not refused"
 cmp -s "$tails/netmail/1.msg" "$FIXTURES/compiler/plain/netmail/1.msg" || fail "s*.ctl changed the message"
 
