@@ -15,7 +15,10 @@ std::string currentFolder() {
     if (length == 0) return ".";
     if (length < folder.size()) {
       folder.resize(length);
-      return wideToCp437(folder);
+      // A name outside code page 437 would not come back: the system's own
+      // current folder serves, through relative paths.
+      const std::string named = wideToCp437(folder);
+      return cp437ToWide(named) == folder ? named : ".";
     }
     folder.resize(length);
   }

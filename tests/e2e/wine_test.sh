@@ -75,6 +75,14 @@ status=$?
 grep -q "FATAL ERROR" "$tails/screen.txt" || fail "s*.ctl was expanded, not refused"
 cmp -s "$tails/netmail/1.msg" "$FIXTURES/compiler/plain/netmail/1.msg" || fail "s*.ctl changed the message"
 
+# A current folder whose name code page 437 cannot spell is still the one
+# the relative paths start from.
+russian=$work/Иван
+cp -r "$FIXTURES/compiler/plain" "$russian"
+(cd "$russian" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
+[[ $(head -c 6 "$russian/netmail/1.msg") == Morvel ]] || fail "no rewrite in a folder named Иван"
+grep -q "without error" "$russian/SEG.LOG" 2>/dev/null || fail "no log entry in a folder named Иван"
+
 # On a console (wine makes one of a terminal) the screen is drawn cell by
 # cell: tmux at 80x25 must read the same rows, the same alert colours and the
 # cursor in the same place as from the Linux build on a terminal.
