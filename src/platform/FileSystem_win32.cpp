@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cwchar>
 #include <optional>
 #include <random>
@@ -11,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
 #include "platform/NameOnDisk.h"
+#include "text/Text.h"
 
 namespace morvel {
 namespace {
@@ -69,12 +69,6 @@ FileHandle openOrFail(const std::string& path, DWORD access, DWORD disposition, 
   return handle;
 }
 
-bool sameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x | 0x20) == (y | 0x20);
-         });
-}
-
 std::string parentOf(const std::string& path) {
   const auto separator = path.find_last_of("\\/");
   if (separator == std::string::npos) return std::string();
@@ -122,9 +116,9 @@ std::optional<OpenFolder> openFolder(const std::string& path) {
     failWithLastError("open folder " + path);
   }
   BY_HANDLE_FILE_INFORMATION information{};
-  const bool known = GetFileInformationByHandle(folder, &information);
-  CloseHandle(folder);
-  if (!known) failWithLastError("look up folder " + path);
+  const FileHandle opened(folder);
+  if (!GetFileInformationByHandle(folder, &information))
+    failWithLastError("look up folder " + path);
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Failure("not a folder: " + path);
   }
@@ -167,7 +161,7 @@ bool stillNames(const std::string& path, const FileHandle& handle) {
 
 bool isNullDevice(const std::string& path) {
   const auto separator = path.find_last_of("\\/:");
-  return sameText(separator == std::string::npos ? path : path.substr(separator + 1), "NUL");
+  return upperCased(separator == std::string::npos ? path : path.substr(separator + 1)) == "NUL";
 }
 
 }  // namespace
