@@ -16,9 +16,10 @@ namespace morvel {
 // The file operations of the program, on DOS paths. Each path is mapped onto
 // the Linux file system: drive letter dropped, either separator, relative to
 // the current folder, and names found ignoring letter case where no entry has
-// the exact name. Only a regular file is ever opened (the log may also be the
-// null device), no open blocks, and only "no such entry" means absent. Every
-// failure is a Failure.
+// the exact name. On Windows a path is used as written, drive letter too, and
+// the file system ignores case itself. Only a regular file is ever opened
+// (the log may also be the null device), no open blocks, and only "no such
+// entry" means absent. Every failure is a Failure.
 class FileSystem {
  public:
   explicit FileSystem(std::string currentFolder);

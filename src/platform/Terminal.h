@@ -55,7 +55,8 @@ std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out);
 // No escape sequences: the bells as they sound, and the screen as plain text
 // when the run is over.
 std::unique_ptr<ConsoleObserver> makePlainOutput(ByteSink& out);
-// The live terminal when standard output is one, the plain output otherwise.
+// The live terminal when standard output is one (on Windows: the console
+// drawn cell by cell), the plain output otherwise.
 std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal();
 
 }  // namespace morvel
