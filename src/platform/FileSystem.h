@@ -26,7 +26,7 @@ class FileSystem {
 
   const std::string& currentFolder() const { return currentFolder_; }
 
-  // The Linux path that a DOS path names.
+  // The path on the host system (Linux or Windows) that a DOS path names.
   std::string hostPath(std::string_view dosPath);
 
   // Opens for appending with write access and closes again; creates a
