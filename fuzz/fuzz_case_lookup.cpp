@@ -1,7 +1,10 @@
-// The name index of a real folder that holds fuzzed names, against a plain
-// scan of the folder: before and after names are deleted and added.
+// The case-ignoring lookup of a real folder that holds fuzzed names, against
+// a plain scan of the folder: with the names taken from a pass of its own or
+// from the listing's, again after the program deletes names and makes the one
+// it looks for, and for the walk's probe of it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,7 +15,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/FolderIndex.h"
+#include "platform/DirListing.h"
+#include "platform/FileSystem.h"
 #include "text/Text.h"
 
 namespace {
@@ -37,13 +41,17 @@ std::vector<std::string> namesIn(const std::string& path) {
   return names;
 }
 
-std::optional<std::string> byHand(const std::string& path, const std::string& name) {
+// The exact name if it is there, else the first in byte order that differs
+// only in case, else the name as written.
+std::string byHand(const std::string& path, const std::string& name) {
+  struct stat st {};
+  if (lstat((path + "/" + name).c_str(), &st) == 0) return path + "/" + name;
   std::optional<std::string> best;
   for (const std::string& candidate : namesIn(path)) {
     if (morvel::upperCased(candidate) == morvel::upperCased(name) && (!best || candidate < *best))
       best = candidate;
   }
-  return best;
+  return path + "/" + best.value_or(name);
 }
 
 void empty(const std::string& path) {
@@ -56,6 +64,18 @@ bool create(const std::string& path, const std::string& name) {
   const int fd = open((path + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) return false;
   close(fd);
+  return true;
+}
+
+// A name that a DOS path can hold as one step.
+bool plain(const std::string& name) {
+  if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 ||
+        std::string_view("\\/:*?<>|\"").find(static_cast<char>(c)) != std::string_view::npos) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -73,35 +93,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string wanted = names.back();
   names.pop_back();
-  if (names.size() > 64) return 0;
+  if (names.size() > 64 || !plain(wanted)) return 0;
 
   const std::string& path = folder();
-  empty(path);
-  std::vector<std::string> made;
-  for (const std::string& name : names) {
-    if (name.empty() || name.size() > 200 || name == "." || name == ".." ||
-        name.find('/') != std::string::npos)
-      continue;
-    if (create(path, name)) made.push_back(name);
-  }
+  for (const bool listed : {false, true}) {
+    empty(path);
+    std::vector<std::string> made;
+    for (const std::string& name : names) {
+      if (name.size() <= 200 && name.find('/') == std::string::npos && name != "." &&
+          name != ".." && !name.empty() && create(path, name)) {
+        made.push_back(name);
+      }
+    }
+    morvel::FileSystem files(path);
+    if (listed) morvel::dirListing(files, path + "/", "*.MSG");
+    check(files.hostPath(wanted) == byHand(path, wanted), "the lookup differs from a plain scan");
 
-  morvel::FolderIndex index = morvel::FolderIndex::read(path);
-  check(index.find(wanted) == byHand(path, wanted), "the index differs from a plain scan");
+    for (std::size_t i = 1; i < made.size(); i += 2) {
+      if (plain(made[i])) files.remove(made[i]);
+    }
+    files.touch(wanted);
+    check(files.hostPath(wanted) == byHand(path, wanted), "the lookup differs after a change");
+    for (const std::string& name : made) {
+      if (plain(name)) check(files.hostPath(name) == byHand(path, name), "a name is found wrongly");
+    }
 
-  // The program's own deletes and creations, told to the index as it tells them.
-  for (std::size_t i = 1; i < made.size(); i += 2) {
-    unlink((path + "/" + made[i]).c_str());
-    index.removed(made[i]);
-  }
-  for (const std::string& variant : {morvel::upperCased(wanted), wanted}) {
-    if (variant.empty() || variant.size() > 200 || variant.find('/') != std::string::npos ||
-        variant == "." || variant == "..")
-      continue;
-    if (create(path, variant)) index.added(variant);
-  }
-  check(index.find(wanted) == byHand(path, wanted), "the index differs after deletes and adds");
-  for (const std::string& name : made) {
-    check(index.find(name) == byHand(path, name), "a name made or deleted is found wrongly");
+    // The walk's probe of the name: it finds the same file, and once the
+    // empty file is deleted the lookup agrees with the folder again.
+    morvel::Folder walked = files.folderAt(path + "/");
+    morvel::Folder::Entry entry = walked.touchAndOpen(wanted);
+    check(path + "/" + entry.name == byHand(path, wanted), "the walk opens another name");
+    entry.file.close();
+    walked.remove(entry.name);
+    check(files.hostPath(wanted) == byHand(path, wanted), "the lookup differs after the walk");
   }
   return 0;
 }

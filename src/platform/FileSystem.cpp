@@ -127,6 +127,12 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
   return host;
 }
 
+void FileSystem::noteMade(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  const auto it = folders_.find(slash == 0 ? "/" : hostPath.substr(0, slash));
+  if (it != folders_.end()) it->second.made(std::string_view(hostPath).substr(slash + 1));
+}
+
 Folder FileSystem::folderAt(std::string_view dosFolder) {
   std::string host = hostPath(dosFolder);
   const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
@@ -142,6 +148,7 @@ void FileSystem::touch(std::string_view dosPath) {
       case EntryKind::Absent:
         if (auto created = createNew(path, O_WRONLY)) {
           created->close();
+          noteMade(path);
           return;
         }
         continue;  // made by someone else meanwhile: look again
@@ -188,6 +195,7 @@ UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice&
     takeLock(handle, onWait);
     // The run before may have removed what it had created, while this one waited.
     if (!stillNames(path, handle)) continue;
+    if (created) noteMade(path);
     return UpdateFile(std::move(handle), path, created, false);
   }
 }
@@ -196,6 +204,7 @@ OutputFile FileSystem::createForWriting(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
   auto created = createNew(path, O_WRONLY);
   if (!created) throw Failure("already there: " + path);
+  noteMade(path);
   return OutputFile(std::move(*created));
 }
 
@@ -228,6 +237,7 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
     unlink(temporary.c_str());
     throw;
   }
+  if (!existed) noteMade(path);
   // The rename is done; flushing the folder only makes it last across a crash.
   const int folder = open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {

@@ -70,6 +70,9 @@ class FileSystem {
   // the first in byte order that is there now; nothing when none is.
   std::optional<std::string> otherCase(const std::string& hostFolder, std::string_view name);
   FolderIndex& completeIndex(const std::string& hostFolder);
+  // A file this program made and keeps (the walk's probes are not such):
+  // a name of another case than the one it was made by finds it too.
+  void noteMade(const std::string& hostPath);
 
   std::string currentFolder_;
   std::unordered_map<std::string, FolderIndex> folders_;

@@ -54,12 +54,22 @@ std::string spelt(std::uint32_t number, int spelling) {
 void FolderIndex::note(std::string_view name) {
   if (complete_) return;
   if (name.starts_with('.') && name != "." && name != "..") hidden_.emplace_back(name);
-  const auto parsed = parseMessageName(name);
-  if (!parsed) return;
-  std::vector<std::uint64_t>& bits = numbers_[parsed->spelling];
-  const std::size_t word = parsed->number / 64;
+  if (const auto parsed = parseMessageName(name)) setBit(*parsed);
+}
+
+void FolderIndex::made(std::string_view name) {
+  if (const auto parsed = parseMessageName(name)) {
+    setBit(*parsed);
+  } else {
+    others_.erase(upperCased(name));  // looked for afresh when asked again
+  }
+}
+
+void FolderIndex::setBit(const MessageName& name) {
+  std::vector<std::uint64_t>& bits = numbers_[name.spelling];
+  const std::size_t word = name.number / 64;
   if (bits.size() <= word) bits.resize(word + 1);
-  bits[word] |= std::uint64_t{1} << (parsed->number % 64);
+  bits[word] |= std::uint64_t{1} << (name.number % 64);
 }
 
 std::uint8_t FolderIndex::spellingsOf(std::uint32_t number) const {
