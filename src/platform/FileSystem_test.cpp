@@ -120,6 +120,18 @@ TEST_F(FileSystemTest, TheListingsPassServesTheLookups) {
   EXPECT_EQ(files().hostPath("NETMAIL\\7.MSG"), path("netmail/7.msg").string());
 }
 
+// A file the program made and kept is found through another case, although
+// the folder's pass never saw it.
+TEST_F(FileSystemTest, MadeNamesAreFoundInAnyCase) {
+  write("netmail/1.msg", "one");
+  EXPECT_EQ(files().hostPath("NETMAIL\\1.MSG"), path("netmail/1.msg").string());
+  EXPECT_EQ(files().hostPath("NETMAIL\\NOTES.TXT"), path("netmail/NOTES.TXT").string());
+  files().touch("NETMAIL\\17.Msg");
+  files().createForWriting("NETMAIL\\Notes.Txt").close();
+  EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), path("netmail/17.Msg").string());
+  EXPECT_EQ(files().hostPath("NETMAIL\\NOTES.TXT"), path("netmail/Notes.Txt").string());
+}
+
 TEST_F(FileSystemTest, RefusedPathsFailAndTouchNothing) {
   for (const char* bad : {"", "A*.MSG", "A?.MSG", "X>Y", "NET:X", "A\x01"}) {
     EXPECT_THROW(files().touch(bad), Failure) << bad;
