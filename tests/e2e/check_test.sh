@@ -12,7 +12,8 @@ FIXTURES=${FIXTURES:-$here/../fixtures}
 
 [[ -x $MORVEL_CHECK ]] || { echo "FAIL: no morvel-check binary at $MORVEL_CHECK"; exit 1; }
 [[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
-require_command setpriv util-linux
+# Root is refused nothing: the user who cannot write is uid 65534.
+[[ $(id -u) == 0 ]] && require_command setpriv util-linux
 
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
