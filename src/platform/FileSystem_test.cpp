@@ -123,6 +123,7 @@ TEST_F(FileSystemTest, TheListingsPassServesTheLookups) {
 // A file the program made and kept is found through another case, although
 // the folder's pass never saw it.
 TEST_F(FileSystemTest, MadeNamesAreFoundInAnyCase) {
+  if (kOnWindows) GTEST_SKIP() << "Windows looks up names itself and keeps them as it finds them";
   write("netmail/1.msg", "one");
   EXPECT_EQ(files().hostPath("NETMAIL\\1.MSG"), path("netmail/1.msg").string());
   EXPECT_EQ(files().hostPath("NETMAIL\\NOTES.TXT"), path("netmail/NOTES.TXT").string());
