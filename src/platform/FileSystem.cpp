@@ -11,6 +11,7 @@
 
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
+#include "platform/LockOrder.h"
 #include "platform/SafeOpen.h"
 #include "text/Text.h"
 
@@ -272,19 +273,7 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 
 std::pair<Lock, Lock> FileSystem::lockFolders(std::string_view first, std::string_view second,
                                               const WaitNotice& onWait) {
-  auto one = openFolder(hostPath(first));
-  auto two = openFolder(hostPath(second));
-  if (one && two && one->identity == two->identity) two.reset();
-  // The lower identity first, whichever folder it is.
-  const bool swapped = one && two && two->identity < one->identity;
-  if (swapped) {
-    takeLock(two->handle, onWait);
-    takeLock(one->handle, onWait);
-  } else {
-    if (one) takeLock(one->handle, onWait);
-    if (two) takeLock(two->handle, onWait);
-  }
-  return {one ? Lock(std::move(one->handle)) : Lock(), two ? Lock(std::move(two->handle)) : Lock()};
+  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)), onWait);
 }
 
 }  // namespace morvel

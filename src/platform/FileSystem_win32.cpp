@@ -9,6 +9,7 @@
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "platform/FileSystem.h"
+#include "platform/LockOrder.h"
 #include "platform/NameOnDisk.h"
 #include "text/Text.h"
 
@@ -101,7 +102,7 @@ bool isAbsence(DWORD error) {
 }
 
 struct OpenFolder {
-  FileHandle lock;
+  FileHandle handle;  // of the folder's lock file
   std::tuple<DWORD, DWORD, DWORD> identity;
 };
 
@@ -279,19 +280,7 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 
 std::pair<Lock, Lock> FileSystem::lockFolders(std::string_view first, std::string_view second,
                                               const WaitNotice& onWait) {
-  auto one = openFolder(hostPath(first));
-  auto two = openFolder(hostPath(second));
-  if (one && two && one->identity == two->identity) two.reset();
-  // The lower identity first, whichever folder it is.
-  const bool swapped = one && two && two->identity < one->identity;
-  if (swapped) {
-    takeLock(two->lock, onWait);
-    takeLock(one->lock, onWait);
-  } else {
-    if (one) takeLock(one->lock, onWait);
-    if (two) takeLock(two->lock, onWait);
-  }
-  return {one ? Lock(std::move(one->lock)) : Lock(), two ? Lock(std::move(two->lock)) : Lock()};
+  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)), onWait);
 }
 
 }  // namespace morvel

@@ -10,12 +10,6 @@
 #include "platform/Failure.h"
 
 namespace morvel {
-namespace {
-
-constexpr std::size_t kOutputBuffer = 1 << 16;
-
-}  // namespace
-
 std::uint64_t ReadableFile::length() const {
   struct stat st {};
   if (fstat(handle_.fd(), &st) != 0) failWithErrno("fstat");
@@ -128,22 +122,6 @@ void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t leng
     done += static_cast<std::size_t>(n);
   }
   fsync(fd);
-}
-
-void OutputFile::write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= kOutputBuffer) flushBuffer();
-}
-
-void OutputFile::flushBuffer() {
-  writeAll(handle_.fd(), buffer_, written_);
-  written_ += buffer_.size();
-  buffer_.clear();
-}
-
-void OutputFile::close() {
-  flushBuffer();
-  handle_.close();
 }
 
 }  // namespace morvel

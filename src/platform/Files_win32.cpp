@@ -8,7 +8,6 @@
 namespace morvel {
 namespace {
 
-constexpr std::size_t kOutputBuffer = 1 << 16;
 // One call moves at most this much, well inside a DWORD.
 constexpr std::size_t kChunk = 1 << 30;
 
@@ -164,22 +163,6 @@ void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t leng
     done += n;
   }
   FlushFileBuffers(fd);
-}
-
-void OutputFile::write(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= kOutputBuffer) flushBuffer();
-}
-
-void OutputFile::flushBuffer() {
-  writeAll(handle_.fd(), buffer_, written_);
-  written_ += buffer_.size();
-  buffer_.clear();
-}
-
-void OutputFile::close() {
-  flushBuffer();
-  handle_.close();
 }
 
 }  // namespace morvel

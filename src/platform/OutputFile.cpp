@@ -1,0 +1,28 @@
+#include <string_view>
+
+#include "platform/Files.h"
+
+namespace morvel {
+namespace {
+
+constexpr std::size_t kOutputBuffer = 1 << 16;
+
+}  // namespace
+
+void OutputFile::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kOutputBuffer) flushBuffer();
+}
+
+void OutputFile::flushBuffer() {
+  writeAll(handle_.fd(), buffer_, written_);
+  written_ += buffer_.size();
+  buffer_.clear();
+}
+
+void OutputFile::close() {
+  flushBuffer();
+  handle_.close();
+}
+
+}  // namespace morvel
