@@ -6,22 +6,17 @@
 
 #include <cerrno>
 #include <memory>
-#include <random>
 #include <tuple>
 
 #include "platform/DosPath.h"
 #include "platform/Failure.h"
 #include "platform/LockOrder.h"
 #include "platform/SafeOpen.h"
+#include "platform/TemporaryName.h"
 #include "text/Text.h"
 
 namespace morvel {
 namespace {
-
-constexpr std::string_view kTemporaryPrefix = ".morvel-";
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr std::size_t kTemporaryDigits = 10;
-constexpr char kTemporaryAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 bool entryExists(const std::string& path) {
   struct stat st {};
@@ -37,19 +32,7 @@ std::string parentOf(const std::string& path) {
 }
 
 std::string temporaryNameBeside(const std::string& path) {
-  std::random_device random;
-  std::string name = parentOf(path) + "/" + std::string(kTemporaryPrefix);
-  for (std::size_t i = 0; i < kTemporaryDigits; ++i) name += kTemporaryAlphabet[random() % 36];
-  return name + std::string(kTemporarySuffix);
-}
-
-bool isTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
-      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
-    return false;
-  }
-  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
-  return digits.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
+  return parentOf(path) + "/" + newTemporaryName();
 }
 
 struct OpenFolder {

@@ -2,7 +2,6 @@
 
 #include <cwchar>
 #include <optional>
-#include <random>
 #include <tuple>
 
 #include "platform/Cp437.h"
@@ -11,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LockOrder.h"
 #include "platform/NameOnDisk.h"
+#include "platform/TemporaryName.h"
 #include "text/Text.h"
 
 namespace morvel {
@@ -76,25 +76,8 @@ std::string parentOf(const std::string& path) {
   return path.substr(0, separator + 1);
 }
 
-constexpr std::string_view kTemporaryPrefix = ".morvel-";
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr std::size_t kTemporaryDigits = 10;
-constexpr char kTemporaryAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-
 std::string temporaryNameBeside(const std::string& path) {
-  std::random_device random;
-  std::string name = parentOf(path) + std::string(kTemporaryPrefix);
-  for (std::size_t i = 0; i < kTemporaryDigits; ++i) name += kTemporaryAlphabet[random() % 36];
-  return name + std::string(kTemporarySuffix);
-}
-
-bool isTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
-      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) {
-    return false;
-  }
-  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
-  return digits.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
+  return parentOf(path) + newTemporaryName();
 }
 
 bool isAbsence(DWORD error) {
