@@ -119,6 +119,13 @@ class SetupCheck {
     const EntryState entry = entryState(*host);
     report_.item("  " + describe(entry));
     if (entry.kind == EntryState::Missing) {
+      // Morvel's touch makes no file behind a link, nor in a folder it cannot write.
+      const EntryState folder = entryState(parentOf(*host));
+      if (entry.link || folder.kind != EntryState::Folder || !folder.writable) {
+        report_.item("  its folder " + parentOf(*host) + ": " + describe(folder));
+        report_.fail("the control file cannot be created (the fatal screen)");
+        return false;
+      }
       report_.item("  Morvel would create it empty, and stop there");
       report_.fail("no control file: \"Unable to locate ctl file\"");
       return false;

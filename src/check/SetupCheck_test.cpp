@@ -186,6 +186,30 @@ TEST_F(SetupCheckTest, AControlFileThatIsMissingIsNotCreated) {
   EXPECT_EQ(lines.back(), "A run would fail: no control file: \"Unable to locate ctl file\"");
 }
 
+TEST_F(SetupCheckTest, AControlFileThatCannotBeCreatedEndsOnTheFatalScreen) {
+  fs::create_directory(folder_ / "ctl");
+  const struct {
+    const char* tail;
+    bool link;
+  } cases[] = {
+      {"nofolder\\n442.ctl LOG:seg.log", false},
+      {"ctl\\n442.ctl LOG:seg.log", true},
+  };
+  for (const auto& c : cases) {
+    // Links are Linux's: wine follows them where Windows would not.
+    if (c.link && kOnWindows) continue;
+    if (c.link) fs::create_symlink("nowhere.ctl", folder_ / "ctl" / "N442.CTL");
+    int status = -1;
+    const auto lines = check(c.tail, status);
+    EXPECT_EQ(status, 1) << c.tail;
+    EXPECT_EQ(lines.back(),
+              "A run would fail: the control file cannot be created (the fatal screen)")
+        << c.tail;
+  }
+  EXPECT_FALSE(exists("nofolder"));
+  EXPECT_FALSE(exists("ctl/nowhere.ctl"));
+}
+
 TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
   copySetup("plain");
   write("fixed.ctl", withoutComments(read("compiler.ctl")));
