@@ -8,8 +8,8 @@
 #include "netmail/MessageLocator.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/DirListing.h"
+#include "platform/EntryState.h"
 #include "platform/Failure.h"
-#include "platform/Inspection.h"
 #include "run/MessagePath.h"
 #include "text/TextReader.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "platform/EntryState.h"
 #include "platform/Host.h"
-#include "platform/Inspection.h"
 
 namespace morvel::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "platform/Cp437.h"
+#include "platform/EntryState.h"
 #include "platform/Failure.h"
-#include "platform/Inspection.h"
 
 namespace morvel {
 namespace {

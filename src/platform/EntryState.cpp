@@ -1,4 +1,4 @@
-#include "platform/Inspection.h"
+#include "platform/EntryState.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
