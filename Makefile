@@ -43,7 +43,9 @@ windows:
 
 # The Windows tests under wine, and morvel.exe beside the Linux build. The
 # server and the prefix are started first with their output away, or wine's
-# helpers would hold ctest's pipe open.
+# helpers would hold ctest's pipe open. Under heavy load wine has been seen to
+# fail a test process at its start (0.00 s, no output), so a failed test is
+# run once more; a real fault fails both times.
 windows-test: build
 	@.ci/need-packages "the Windows tests" "$(WINDOWS_TEST_NEEDS)"
 	$(WINDOWS_CONFIGURE) -DMORVEL_TESTS=ON >/dev/null
@@ -51,7 +53,7 @@ windows-test: build
 	mkdir -p $(WINDOWS_BUILD)/wine
 	export $(WINE_ENV); \
 	  wineserver -p >/dev/null 2>&1 </dev/null; wineboot -i >/dev/null 2>&1 </dev/null; \
-	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2; status=$$?; \
 	  wineserver -k >/dev/null 2>&1; exit $$status
 
 # Only the demo's own output; the build's goes to a log, shown when it fails.
