@@ -154,7 +154,6 @@ TEST(ControlBase, TheCompilersOwnLinesGiveTheirValues) {
 // Whole runs: what the user sees of a control file that is missing or unusable.
 
 const std::string kRequest = " Please send a copy of your .CTL file to the author.";
-const std::string kNoControlEntry = " Morvel FATAL ERROR\r\n\r\n Unable to locate CTL file\r\n\r\n";
 
 void expectFatalScreen(const RunOutcome& outcome) {
   EXPECT_EQ(outcome.row(3), " Reading Config files");
@@ -178,7 +177,7 @@ TEST_F(ControlRun, TooShortControlFileEndsOnItsOwnScreen) {
     EXPECT_TRUE(outcome.coloured(2, 35, 80, ScreenStyle::Normal));
     EXPECT_EQ(outcome.row(3), "") << "the screen was cleared";
     EXPECT_EQ(outcome.bells, 2);
-    EXPECT_EQ(read("SEG.LOG"), kNoControlEntry);
+    EXPECT_EQ(read("SEG.LOG"), kNoControlFileEntry);
     EXPECT_EQ(read("SEG.CTL"), bytes) << "the control file is never changed";
   }
 }
@@ -188,7 +187,7 @@ TEST_F(ControlRun, MissingControlFileIsLeftEmptyOnDisk) {
   EXPECT_EQ(outcome.row(2), " Unable to locate ctl file N442.CTL");
   ASSERT_TRUE(exists("N442.CTL")) << "created with the name as the command line gave it";
   EXPECT_EQ(read("N442.CTL"), "");
-  EXPECT_EQ(read("SEG.LOG"), kNoControlEntry);
+  EXPECT_EQ(read("SEG.LOG"), kNoControlFileEntry);
 }
 
 TEST_F(ControlRun, PathOf53FitsRowTwoAnd54StartsRowThree) {

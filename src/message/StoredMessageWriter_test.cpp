@@ -13,7 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kPid = "\x01PID: Morvel Ver 0.1\xE1\r\n";
-const std::string kSuccess = "Morvel created Y2K message without error\r\n\r\n";
 
 std::string word(unsigned value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
@@ -77,7 +76,7 @@ TEST_P(CompilerSetups, RewriteTheCompilersMessage) {
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(outcome.bells, 0);
   EXPECT_EQ(read(name), expectedMessage(s, subject, "22 Dec 26  14:03:27"));
-  EXPECT_EQ(read("SEG.LOG"), kSuccess);
+  EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
   // Everything else is as it was.
   auto after = snapshot();
   after.erase(name);

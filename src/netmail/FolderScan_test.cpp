@@ -94,9 +94,6 @@ class FolderScan : public RunTest {
   }
 };
 
-const std::string kNoMessageEntry =
-    " Morvel FATAL ERROR\r\n\r\n Unable to locate any valid MNL messages in netmail folder\r\n\r\n";
-
 void expectNoMessageScreen(const RunOutcome& outcome) {
   EXPECT_EQ(outcome.row(1), "");
   EXPECT_EQ(outcome.row(2), " Unable to locate any MNL messages");

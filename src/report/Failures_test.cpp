@@ -8,13 +8,6 @@
 namespace morvel::testing {
 namespace {
 
-const std::string kNoMessage =
-    " Morvel FATAL ERROR\r\n\r\n"
-    " Unable to locate any valid MNL messages in netmail folder\r\n\r\n";
-const std::string kNoControlFile =
-    " Morvel FATAL ERROR\r\n\r\n"
-    " Unable to locate CTL file\r\n\r\n";
-
 class Failures : public RunTest {
  protected:
   // A setup whose netmail folder holds no message of the compiler.
@@ -58,7 +51,7 @@ TEST_F(Failures, BlankPathIsNotEmptyForNoControlFile) {
     return;
   }
   // A name of one blank: the log is written under it.
-  EXPECT_EQ(read(" "), kNoControlFile);
+  EXPECT_EQ(read(" "), kNoControlFileEntry);
   EXPECT_EQ(outcome.bells, 2);
 }
 
@@ -85,12 +78,12 @@ TEST_F(Failures, EachFailureScreenSoundsTwoBells) {
   EXPECT_EQ(noMessage.row(2), " Unable to locate any MNL messages");
   EXPECT_EQ(noMessage.bells, 2);
   EXPECT_EQ(noMessage.console.cursorRow(), 3);
-  EXPECT_EQ(read("SEG.LOG"), kNoMessage);
+  EXPECT_EQ(read("SEG.LOG"), kNoMessageEntry);
 
   const RunOutcome noControl = run("missing.ctl LOG:other.log");
   EXPECT_EQ(noControl.row(2), " Unable to locate ctl file MISSING.CTL");
   EXPECT_EQ(noControl.bells, 2);
-  EXPECT_EQ(read("OTHER.LOG"), kNoControlFile);
+  EXPECT_EQ(read("OTHER.LOG"), kNoControlFileEntry);
   EXPECT_EQ(read("MISSING.CTL"), "") << "created empty by the existence test";
 
   write("BAD.CTL", "OUTFILE x\r\n");

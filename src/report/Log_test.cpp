@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSuccess = "Morvel created Y2K message without error\r\n\r\n";
-const std::string kNoMessage =
-    " Morvel FATAL ERROR\r\n\r\n"
-    " Unable to locate any valid MNL messages in netmail folder\r\n\r\n";
-const std::string kNoControlFile =
-    " Morvel FATAL ERROR\r\n\r\n"
-    " Unable to locate CTL file\r\n\r\n";
-
 class Log : public RunTest {
  protected:
   // The stage on its own, on a record that holds only the paths.
@@ -53,23 +45,23 @@ class Log : public RunTest {
 };
 
 TEST_F(Log, EntriesByteForByte) {
-  EXPECT_EQ(kSuccess.size(), 44u);
-  EXPECT_EQ(kNoMessage.size(), 85u);
-  EXPECT_EQ(kNoControlFile.size(), 53u);
+  EXPECT_EQ(kSuccessEntry.size(), 44u);
+  EXPECT_EQ(kNoMessageEntry.size(), 85u);
+  EXPECT_EQ(kNoControlFileEntry.size(), 53u);
 
   runStage(updateLog, "A.LOG");
-  EXPECT_EQ(read("A.LOG"), kSuccess);
+  EXPECT_EQ(read("A.LOG"), kSuccessEntry);
   runStage(failNoMessage, "B.LOG");
-  EXPECT_EQ(read("B.LOG"), kNoMessage);
+  EXPECT_EQ(read("B.LOG"), kNoMessageEntry);
   runStage(failNoControlFile, "C.LOG");
-  EXPECT_EQ(read("C.LOG"), kNoControlFile);
+  EXPECT_EQ(read("C.LOG"), kNoControlFileEntry);
 }
 
 TEST_F(Log, CreatedWhenMissingWithExactlyTheSuccessEntry) {
   plainSetup();
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_EQ(outcome.row(3), " Finished");
-  EXPECT_EQ(read("SEG.LOG"), kSuccess);
+  EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
 }
 
 // A coordinator who keeps no log points it at the null device.
@@ -87,20 +79,22 @@ TEST_F(Log, EndOfTextMarkNearTheEnd) {
     std::string expected;
   } cases[] = {
       // No mark: after the last byte.
-      {text, text + kSuccess},
+      {text, text + kSuccessEntry},
       // The last byte: overwritten, the file grows by the entry less one.
-      {text + "\x1A", text + kSuccess},
+      {text + "\x1A", text + kSuccessEntry},
       // 128 bytes from the end is still among the last 128.
-      {text + "\x1A" + std::string(127, 'z'), text + kSuccess + std::string(127 - 43, 'z')},
+      {text + "\x1A" + std::string(127, 'z'), text + kSuccessEntry + std::string(127 - 43, 'z')},
       // One further back is not.
-      {text + "\x1A" + std::string(128, 'z'), text + "\x1A" + std::string(128, 'z') + kSuccess},
-      {text + "\x1A" + std::string(199, 'z'), text + "\x1A" + std::string(199, 'z') + kSuccess},
+      {text + "\x1A" + std::string(128, 'z'),
+       text + "\x1A" + std::string(128, 'z') + kSuccessEntry},
+      {text + "\x1A" + std::string(199, 'z'),
+       text + "\x1A" + std::string(199, 'z') + kSuccessEntry},
       // The first mark among the last 128 counts.
-      {text + "\x1A\x1A", text + kSuccess},
-      {text + "ab\x1A" + "cd\x1A", text + "ab" + kSuccess},
+      {text + "\x1A\x1A", text + kSuccessEntry},
+      {text + "ab\x1A" + "cd\x1A", text + "ab" + kSuccessEntry},
       // A short file is looked at whole.
-      {"\x1A", kSuccess},
-      {"x\x1Ay", "x" + kSuccess},
+      {"\x1A", kSuccessEntry},
+      {"x\x1Ay", "x" + kSuccessEntry},
   };
   for (const auto& c : cases) {
     write("SEG.LOG", c.log);
@@ -113,7 +107,7 @@ TEST_F(Log, ExistingLogInLowerCaseIsAppendedTo) {
   plainSetup();
   write("seg.log", "earlier entries\r\n");
   run("seg.ctl LOG:seg.log");
-  EXPECT_EQ(read("seg.log"), "earlier entries\r\n" + kSuccess);
+  EXPECT_EQ(read("seg.log"), "earlier entries\r\n" + kSuccessEntry);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
     names.push_back(entry.path().filename().string());
@@ -128,7 +122,7 @@ TEST_F(Log, GrowsByTheEntryLessOneOverAFinalMark) {
   write("SEG.LOG", old);
   run("seg.ctl LOG:seg.log");
   EXPECT_EQ(read("SEG.LOG").size(), old.size() + 44 - 1);
-  EXPECT_EQ(read("SEG.LOG"), kSuccess + kSuccess);
+  EXPECT_EQ(read("SEG.LOG"), kSuccessEntry + kSuccessEntry);
 }
 
 TEST_F(Log, SuccessThenNoMessage) {
@@ -138,7 +132,7 @@ TEST_F(Log, SuccessThenNoMessage) {
   // The rewritten message is no longer the compiler's.
   const RunOutcome second = run("seg.ctl LOG:seg.log");
   EXPECT_EQ(second.row(2), " Unable to locate any MNL messages");
-  EXPECT_EQ(read("SEG.LOG"), "old\r\n" + kSuccess + kNoMessage);
+  EXPECT_EQ(read("SEG.LOG"), "old\r\n" + kSuccessEntry + kNoMessageEntry);
 }
 
 TEST_F(Log, EmptyPathThroughUpdateLogEndsOnTheFatalScreen) {

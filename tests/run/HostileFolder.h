@@ -6,8 +6,6 @@
 
 namespace morvel::testing {
 
-inline const std::string kSuccess = "Morvel created Y2K message without error\r\n\r\n";
-
 // A coordinator's folder with a FIFO, a device or a link planted in it.
 class HostileFolder : public RunTest {
  protected:

@@ -84,7 +84,7 @@ TEST_F(HostileFolder, LogEntryIsAllOrNothing) {
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   const std::string old = std::string(200, 'o') + "\x1A" + std::string(20, 't');
   const std::uint64_t mark = 200;
-  for (std::uint64_t limit = mark; limit < mark + kSuccess.size(); ++limit) {
+  for (std::uint64_t limit = mark; limit < mark + kSuccessEntry.size(); ++limit) {
     write("A.LOG", old);
     Console console;
     morvel::Run whole(platform_, console, "");

@@ -14,6 +14,15 @@
 
 namespace morvel::testing {
 
+// The log's three entries, byte for byte.
+inline const std::string kSuccessEntry = "Morvel created Y2K message without error\r\n\r\n";
+inline const std::string kNoMessageEntry =
+    " Morvel FATAL ERROR\r\n\r\n"
+    " Unable to locate any valid MNL messages in netmail folder\r\n\r\n";
+inline const std::string kNoControlFileEntry =
+    " Morvel FATAL ERROR\r\n\r\n"
+    " Unable to locate CTL file\r\n\r\n";
+
 // The real file system under a fresh temporary folder, with a clock and a
 // COMSPEC that the test sets.
 class TestPlatform : public SystemPlatform {
