@@ -11,7 +11,7 @@ FIXTURES=${FIXTURES:-$here/../fixtures}
 . "$here/require.sh"
 
 [[ -x $MORVEL_CHECK ]] || { echo "FAIL: no morvel-check binary at $MORVEL_CHECK"; exit 1; }
-[[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
+require_morvel
 # Root is refused nothing: the user who cannot write is uid 65534.
 [[ $(id -u) == 0 ]] && require_command setpriv util-linux
 

@@ -13,9 +13,8 @@ MORVEL=${MORVEL:-$here/../../build/morvel}
 FIXTURES=${FIXTURES:-$here/../fixtures}
 . "$here/require.sh"
 
-[[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
-fixture=$FIXTURES/compiler/existing
-[[ -f $fixture/netmail/18.msg ]] || { echo "FAIL: no fixture at $fixture"; exit 1; }
+require_morvel
+require_existing_setup
 require_command python3
 require_command timeout coreutils
 

@@ -12,7 +12,7 @@ FIXTURES=${FIXTURES:-$here/../fixtures}
 . "$here/require.sh"
 require_command crashmail
 require_command python3
-[[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
+require_morvel
 [[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
 
 work=$(mktemp -d)

@@ -18,3 +18,15 @@ require_command() {
     [[ $packages == *" "* ]] && label=packages
     command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed (Debian $label $packages)"
 }
+
+# The binary under test must be there: its absence is a broken build, not a
+# missing tool, so it fails even outside CI.
+require_morvel() {
+    [[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
+}
+
+# The compiler's "existing" setup, whose message 18 most tests rewrite, as $fixture.
+require_existing_setup() {
+    fixture=$FIXTURES/compiler/existing
+    [[ -f $fixture/netmail/18.msg ]] || { echo "FAIL: no fixture at $fixture"; exit 1; }
+}

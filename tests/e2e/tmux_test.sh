@@ -14,10 +14,9 @@ FIXTURES=${FIXTURES:-$here/../fixtures}
 require_command tmux
 require_command python3
 PYTHON=$(command -v python3)
-[[ -x $MORVEL ]] || { echo "FAIL: no morvel binary at $MORVEL"; exit 1; }
+require_morvel
 MORVEL=$(realpath "$MORVEL")
-fixture=$FIXTURES/compiler/existing
-[[ -f $fixture/netmail/18.msg ]] || { echo "FAIL: no fixture at $fixture"; exit 1; }
+require_existing_setup
 
 work=$(mktemp -d)
 socket=$work/tmux.sock
