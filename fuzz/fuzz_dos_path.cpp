@@ -16,8 +16,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/DosPath.h"
-#include "platform/Failure.h"
+#include "dos/DosPath.h"
+#include "dos/Failure.h"
 #include "platform/FileSystem.h"
 #include "text/Text.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "dos/MessageName.h"
 #include "netmail/FolderScan.h"
-#include "run/MessagePath.h"
 
 namespace {
 

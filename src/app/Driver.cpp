@@ -4,6 +4,7 @@
 
 #include "config/CommandLine.h"
 #include "config/ControlFile.h"
+#include "dos/MessageName.h"
 #include "message/DateStamp.h"
 #include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
@@ -11,7 +12,6 @@
 #include "netmail/MessageLocator.h"
 #include "report/Log.h"
 #include "report/Screens.h"
-#include "run/MessagePath.h"
 #include "run/Run.h"
 
 namespace morvel {

@@ -6,7 +6,7 @@
 
 #include "check/CheckReport.h"
 #include "check/SetupCheck.h"
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
 #include "platform/Process.h"
 #include "platform/ProcessEntry.h"
 #include "report/Screens.h"

@@ -1,9 +1,9 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "console/Terminal.h"
 #include "platform/Process.h"
 #include "platform/ProcessEntry.h"
-#include "platform/Terminal.h"
 #include "run/Run.h"
 
 int morvel::programMain(std::string commandTail) {

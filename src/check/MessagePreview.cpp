@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "dos/MessageName.h"
 #include "message/MessageHeader.h"
 #include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
-#include "run/MessagePath.h"
 
 namespace morvel {
 namespace {

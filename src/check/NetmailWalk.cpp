@@ -3,14 +3,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dos/Failure.h"
+#include "dos/MessageName.h"
 #include "message/MessageHeader.h"
 #include "netmail/FolderScan.h"
 #include "netmail/MessageLocator.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/DirListing.h"
 #include "platform/EntryState.h"
-#include "platform/Failure.h"
-#include "run/MessagePath.h"
 #include "text/TextReader.h"
 
 namespace morvel {

@@ -9,14 +9,14 @@
 #include "check/NetmailWalk.h"
 #include "config/CommandLine.h"
 #include "config/ControlFile.h"
+#include "dos/Failure.h"
+#include "dos/MessageName.h"
 #include "message/DateStamp.h"
 #include "message/SplitAddress.h"
 #include "netmail/FolderScan.h"
 #include "platform/EntryState.h"
-#include "platform/Failure.h"
 #include "platform/Host.h"
 #include "report/Screens.h"
-#include "run/MessagePath.h"
 #include "text/Text.h"
 
 namespace morvel {

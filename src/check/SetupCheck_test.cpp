@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Host.h"
 #include "RunFixture.h"
 #include "platform/EntryState.h"
-#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Terminal.h"
+#include "dos/ScreenCells.h"
 
 namespace morvel {
 

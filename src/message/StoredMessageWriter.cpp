@@ -1,7 +1,7 @@
 #include "message/StoredMessageWriter.h"
 
+#include "dos/MessageName.h"
 #include "message/MessageHeader.h"
-#include "run/MessagePath.h"
 #include "run/Run.h"
 
 namespace morvel {

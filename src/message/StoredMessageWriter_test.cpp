@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
+#include "Host.h"
 #include "RunFixture.h"
-#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {

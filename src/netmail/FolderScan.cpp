@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "dos/Failure.h"
+#include "dos/MessageName.h"
 #include "platform/CommandInterpreter.h"
-#include "platform/Failure.h"
 #include "report/Failures.h"
 #include "report/Screens.h"
-#include "run/MessagePath.h"
 #include "run/Run.h"
 #include "text/NumericValue.h"
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "Host.h"
 #include "RunFixture.h"
 #include "platform/CommandInterpreter.h"
-#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {

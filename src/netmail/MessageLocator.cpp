@@ -1,8 +1,8 @@
 #include "netmail/MessageLocator.h"
 
-#include "platform/Failure.h"
+#include "dos/Failure.h"
+#include "dos/MessageName.h"
 #include "report/Failures.h"
-#include "run/MessagePath.h"
 #include "run/Run.h"
 #include "text/TextReader.h"
 

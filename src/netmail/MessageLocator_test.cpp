@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
+#include "Host.h"
 #include "RunFixture.h"
+#include "dos/Failure.h"
 #include "netmail/FolderScan.h"
-#include "platform/Failure.h"
-#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {

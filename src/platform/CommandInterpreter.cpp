@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "dos/Failure.h"
 #include "platform/DirListing.h"
-#include "platform/Failure.h"
-#include "platform/Host.h"
 
 namespace morvel {
 namespace {
@@ -55,9 +54,7 @@ void refuseCommand(Platform& platform, const std::string& command) {
 }
 
 void runInterpreterCommand(Platform& platform, const std::string& command) {
-  // Windows sets COMSPEC always, to cmd.exe, whose DIR puts the date first:
-  // the scan would take it for message numbers. There the stand-in lists.
-  const auto interpreter = kOnWindows ? std::nullopt : platform.commandInterpreter();
+  const auto interpreter = platform.commandInterpreter();
   if (!interpreter) {
     const BuiltinCommand builtin = parseBuiltin(command);
     writeDirListing(platform.files(), builtin.folder, builtin.pattern, builtin.target);

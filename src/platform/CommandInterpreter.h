@@ -7,8 +7,8 @@
 namespace morvel {
 
 // Has the command interpreter carry out one command and waits for it: the
-// program that COMSPEC names, or, without COMSPEC or on Windows, the built-in stand-in,
-// which knows only `dir <folder>\<pattern>><file>`. Before a real interpreter
+// interpreter the platform names, or, where it names none, the built-in
+// stand-in, which knows only `dir <folder>\<pattern>><file>`. Before a real interpreter
 // starts, a command is refused that holds a byte below 0x20, any of
 // < | & " ; ` $, or a > other than the one before the file.
 void runInterpreterCommand(Platform& platform, const std::string& command);

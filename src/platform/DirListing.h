@@ -4,22 +4,16 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
+#include "text/ByteSink.h"
 
 namespace morvel {
-
-// Where a listing's bytes go, piece by piece.
-class ListingSink {
- public:
-  virtual ~ListingSink() = default;
-  virtual void write(std::string_view bytes) = 0;
-};
 
 // What the DOS interpreter's DIR writes without switches, for the files of
 // `folder` (a DOS path ending in a separator) that match `pattern` ("*.EXT"
 // or "*.*"). Names that do not fit 8.3 are left out, as DOS would never see
 // them; the rest are shown in upper case, in the folder's own order.
 void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
-                ListingSink& sink);
+                ByteSink& sink);
 
 // The listing into the file `target`.
 void writeDirListing(FileSystem& files, std::string_view folder, std::string_view pattern,

@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
+#include "dos/ListingLines.h"
 #include "platform/DirListing.h"
-#include "platform/Failure.h"
-#include "platform/ListingLines.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -38,7 +38,7 @@ bool nothingThere(DWORD error) {
 }  // namespace
 
 void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
-                ListingSink& listing) {
+                ByteSink& listing) {
   const ListingPattern wanted(pattern);
   std::string hostFolder = files.hostPath(folder);
   if (hostFolder.back() != '\\' && hostFolder.back() != '/') hostFolder += '\\';
@@ -51,7 +51,7 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
   const HANDLE search = FindFirstFileExW(cp437ToWide(hostFolder + "*").c_str(), FindExInfoBasic,
                                          &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE && !nothingThere(GetLastError())) {
-    failWithLastError("open folder " + hostFolder);
+    failWithSystemError("open folder " + hostFolder);
   }
   if (search != INVALID_HANDLE_VALUE) {
     try {
@@ -66,7 +66,7 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
         ++count;
         total += size;
       } while (FindNextFileW(search, &found));
-      if (GetLastError() != ERROR_NO_MORE_FILES) failWithLastError("read folder " + hostFolder);
+      if (GetLastError() != ERROR_NO_MORE_FILES) failWithSystemError("read folder " + hostFolder);
     } catch (...) {
       FindClose(search);
       throw;

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
 #include "platform/EntryState.h"
-#include "platform/Failure.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -22,7 +22,7 @@ EntryState entryState(const std::string& hostPath) {
   if (!GetFileAttributesExW(cp437ToWide(hostPath).c_str(), GetFileExInfoStandard, &data)) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return state;
-    failWithLastError("look up " + hostPath);
+    failWithSystemError("look up " + hostPath);
   }
   const DWORD attributes = data.dwFileAttributes;
   state.link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
@@ -47,7 +47,7 @@ InputFile openUntouched(const std::string& hostPath) {
   const HANDLE file = CreateFileW(cp437ToWide(hostPath).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) failWithLastError("open " + hostPath);
+  if (file == INVALID_HANDLE_VALUE) failWithSystemError("open " + hostPath);
   FileHandle handle(file);
   if (GetFileType(file) != FILE_TYPE_DISK) throw Failure("not a regular file: " + hostPath);
   return InputFile(std::move(handle));

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "dos/FolderIndex.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
-#include "platform/FolderIndex.h"
 #include "platform/Lock.h"
 
 namespace morvel {

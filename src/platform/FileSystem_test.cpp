@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "Host.h"
 #include "RunFixture.h"
+#include "dos/Failure.h"
 #include "platform/DirListing.h"
-#include "platform/Failure.h"
-#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {

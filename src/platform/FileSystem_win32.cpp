@@ -4,12 +4,12 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/Cp437.h"
-#include "platform/DosPath.h"
-#include "platform/Failure.h"
+#include "dos/Cp437.h"
+#include "dos/DosPath.h"
 #include "platform/FileSystem.h"
 #include "platform/LockOrder.h"
-#include "platform/NameOnDisk.h"
+#include "platform/NameOnDisk_win32.h"
+#include "platform/SystemError.h"
 #include "platform/TemporaryName.h"
 #include "text/Text.h"
 
@@ -60,7 +60,7 @@ FileHandle openOrFail(const std::string& path, DWORD access, DWORD disposition, 
                       bool nullDevice = false, bool* existed = nullptr) {
   const HANDLE file = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) failWithLastError(std::string(what) + " " + path);
+  if (file == INVALID_HANDLE_VALUE) failWithSystemError(std::string(what) + " " + path);
   if (existed) *existed = GetLastError() == ERROR_ALREADY_EXISTS;
   FileHandle handle(file);
   const DWORD type = GetFileType(file);
@@ -97,25 +97,25 @@ std::optional<OpenFolder> openFolder(const std::string& path) {
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
     if (isAbsence(GetLastError())) return std::nullopt;
-    failWithLastError("open folder " + path);
+    failWithSystemError("open folder " + path);
   }
   BY_HANDLE_FILE_INFORMATION information{};
   const FileHandle opened(folder);
   if (!GetFileInformationByHandle(folder, &information))
-    failWithLastError("look up folder " + path);
+    failWithSystemError("look up folder " + path);
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Failure("not a folder: " + path);
   }
   wchar_t temporary[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
-  if (length == 0 || length > MAX_PATH) failWithLastError("GetTempPathW");
+  if (length == 0 || length > MAX_PATH) failWithSystemError("GetTempPathW");
   wchar_t name[64];
   swprintf(name, 64, L"morvel-%08lx-%08lx%08lx.lock", information.dwVolumeSerialNumber,
            information.nFileIndexHigh, information.nFileIndexLow);
   const std::wstring lockPath = std::wstring(temporary, length) + name;
   const HANDLE lock = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (lock == INVALID_HANDLE_VALUE) failWithLastError("open the lock of " + path);
+  if (lock == INVALID_HANDLE_VALUE) failWithSystemError("open the lock of " + path);
   return OpenFolder{
       FileHandle(lock),
       {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow}};
@@ -136,7 +136,7 @@ bool stillNames(const std::string& path, const FileHandle& handle) {
   if (named == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (isAbsence(error) || error == ERROR_ACCESS_DENIED) return false;
-    failWithLastError("look up " + path);
+    failWithSystemError("look up " + path);
   }
   const bool same = identityOf(named) == identityOf(handle.fd());
   CloseHandle(named);
@@ -204,14 +204,14 @@ OutputFile FileSystem::createForWriting(std::string_view dosPath) {
 
 void FileSystem::remove(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
-  if (!DeleteFileW(wide(path).c_str())) failWithLastError("delete " + path);
+  if (!DeleteFileW(wide(path).c_str())) failWithSystemError("delete " + path);
 }
 
 void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   const std::string path = nameOnDisk(hostPath(dosPath));
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES && !isAbsence(GetLastError())) {
-    failWithLastError("look up " + path);
+    failWithSystemError("look up " + path);
   }
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
@@ -221,11 +221,11 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   FileHandle file = openOrFail(temporary, GENERIC_WRITE, CREATE_NEW, "create");
   try {
     writeAll(file.fd(), bytes, 0);
-    if (!FlushFileBuffers(file.fd())) failWithLastError("FlushFileBuffers");
+    if (!FlushFileBuffers(file.fd())) failWithSystemError("FlushFileBuffers");
     file.close();
     if (!MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      failWithLastError("MoveFileExW");
+      failWithSystemError("MoveFileExW");
     }
   } catch (...) {
     file = FileHandle();
@@ -243,17 +243,17 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
                        &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     if (isAbsence(GetLastError())) return;
-    failWithLastError("read folder " + folder);
+    failWithSystemError("read folder " + folder);
   }
   try {
     do {
       const std::string name = wideToCp437(found.cFileName);
       if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
       if (!DeleteFileW(wide(folder + name).c_str()) && !isAbsence(GetLastError())) {
-        failWithLastError("delete " + folder + name);
+        failWithSystemError("delete " + folder + name);
       }
     } while (FindNextFileW(search, &found));
-    if (GetLastError() != ERROR_NO_MORE_FILES) failWithLastError("read folder " + folder);
+    if (GetLastError() != ERROR_NO_MORE_FILES) failWithSystemError("read folder " + folder);
   } catch (...) {
     FindClose(search);
     throw;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "RunFixture.h"
-#include "platform/Cp437.h"
-#include "platform/Failure.h"
+#include "dos/Cp437.h"
+#include "dos/Failure.h"
 #include "platform/FileSystem.h"
-#include "platform/NameOnDisk.h"
+#include "platform/NameOnDisk_win32.h"
 
 namespace morvel::testing {
 namespace {

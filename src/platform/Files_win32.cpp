@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Failure.h"
 #include "platform/Files.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -28,7 +28,7 @@ bool isDisk(NativeFile file) {
 std::uint64_t ReadableFile::length() const {
   if (!isDisk(handle_.fd())) return 0;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(handle_.fd(), &size)) failWithLastError("GetFileSizeEx");
+  if (!GetFileSizeEx(handle_.fd(), &size)) failWithSystemError("GetFileSizeEx");
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -38,7 +38,7 @@ std::string ReadableFile::readAt(std::uint64_t offset, std::size_t count) const 
   const bool disk = isDisk(handle_.fd());
   LARGE_INTEGER pointer{};
   if (disk && !SetFilePointerEx(handle_.fd(), LARGE_INTEGER{}, &pointer, FILE_CURRENT)) {
-    failWithLastError("SetFilePointerEx");
+    failWithSystemError("SetFilePointerEx");
   }
   std::string bytes(count, '\0');
   std::size_t got = 0;
@@ -48,13 +48,13 @@ std::string ReadableFile::readAt(std::uint64_t offset, std::size_t count) const 
     const DWORD wanted = static_cast<DWORD>(std::min(count - got, kChunk));
     if (!ReadFile(handle_.fd(), bytes.data() + got, wanted, &n, &where)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
-      failWithLastError("ReadFile");
+      failWithSystemError("ReadFile");
     }
     if (n == 0) break;
     got += n;
   }
   if (disk && !SetFilePointerEx(handle_.fd(), pointer, nullptr, FILE_BEGIN)) {
-    failWithLastError("SetFilePointerEx");
+    failWithSystemError("SetFilePointerEx");
   }
   bytes.resize(got);
   return bytes;
@@ -80,7 +80,7 @@ NativeFile FileHandle::release() {
 
 void FileHandle::close() {
   const NativeFile fd = release();
-  if (fd != kNoFile && !CloseHandle(fd)) failWithLastError("CloseHandle");
+  if (fd != kNoFile && !CloseHandle(fd)) failWithSystemError("CloseHandle");
 }
 
 void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
@@ -88,7 +88,7 @@ void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
     OVERLAPPED where = at(offset);
     DWORD n = 0;
     const DWORD wanted = static_cast<DWORD>(std::min(bytes.size(), kChunk));
-    if (!WriteFile(fd, bytes.data(), wanted, &n, &where)) failWithLastError("WriteFile");
+    if (!WriteFile(fd, bytes.data(), wanted, &n, &where)) failWithSystemError("WriteFile");
     if (n == 0) throw Failure("WriteFile wrote nothing");
     bytes.remove_prefix(n);
     offset += n;
@@ -100,7 +100,7 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   const DWORD wanted = static_cast<DWORD>(std::min(capacity, kChunk));
   if (!ReadFile(handle_.fd(), buffer, wanted, &n, nullptr)) {
     if (GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_BROKEN_PIPE) return 0;
-    failWithLastError("ReadFile");
+    failWithSystemError("ReadFile");
   }
   return n;
 }
@@ -114,7 +114,7 @@ void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
   HANDLE duplicate = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), handle_.fd(), GetCurrentProcess(), &duplicate, 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
-    failWithLastError("DuplicateHandle");
+    failWithSystemError("DuplicateHandle");
   }
   FileHandle spare(duplicate);
   std::uint64_t written = 0;
@@ -125,13 +125,13 @@ void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
       const DWORD wanted =
           static_cast<DWORD>(std::min<std::uint64_t>(bytes.size() - written, kChunk));
       if (!WriteFile(handle_.fd(), bytes.data() + written, wanted, &n, &where)) {
-        failWithLastError("WriteFile");
+        failWithSystemError("WriteFile");
       }
       if (n == 0) throw Failure("WriteFile wrote nothing");
       written += n;
     }
     // The null device takes the bytes but has nothing to flush.
-    if (!device_ && !FlushFileBuffers(handle_.fd())) failWithLastError("FlushFileBuffers");
+    if (!device_ && !FlushFileBuffers(handle_.fd())) failWithSystemError("FlushFileBuffers");
     handle_.close();
   } catch (...) {
     if (!device_) putBack(spare.fd(), offset, length, saved, written);

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "platform/Cp437.h"
-#include "platform/Failure.h"
+#include "dos/Cp437.h"
 #include "platform/FileSystem.h"
 #include "platform/Folder.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -17,7 +17,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 Folder FileSystem::folderAt(std::string_view dosFolder) {
   std::string host = hostPath(dosFolder);
   const DWORD attributes = GetFileAttributesW(cp437ToWide(host).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) failWithLastError("open folder " + host);
+  if (attributes == INVALID_FILE_ATTRIBUTES) failWithSystemError("open folder " + host);
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Failure("not a folder: " + host);
   return Folder(FileHandle(), std::move(host), *this);
 }
@@ -33,17 +33,17 @@ Folder::Entry Folder::touchAndOpen(std::string_view name) {
   const std::wstring wide = cp437ToWide(path);
   const HANDLE touched = CreateFileW(wide.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (touched == INVALID_HANDLE_VALUE) failWithLastError("touch " + path);
+  if (touched == INVALID_HANDLE_VALUE) failWithSystemError("touch " + path);
   FileHandle(touched).close();
   const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) failWithLastError("open " + path);
+  if (file == INVALID_HANDLE_VALUE) failWithSystemError("open " + path);
   return {std::string(name), InputFile(FileHandle(file))};
 }
 
 void Folder::remove(std::string_view name) {
   const std::string path = shown(std::string(name));
-  if (!DeleteFileW(cp437ToWide(path).c_str())) failWithLastError("delete " + path);
+  if (!DeleteFileW(cp437ToWide(path).c_str())) failWithSystemError("delete " + path);
 }
 
 }  // namespace morvel

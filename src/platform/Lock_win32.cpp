@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "platform/Failure.h"
 #include "platform/Lock.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 
@@ -12,11 +12,11 @@ void takeLock(const FileHandle& handle, const WaitNotice& onWait) {
                  kWhole, &from)) {
     return;
   }
-  if (GetLastError() != ERROR_LOCK_VIOLATION) failWithLastError("LockFileEx");
+  if (GetLastError() != ERROR_LOCK_VIOLATION) failWithSystemError("LockFileEx");
   if (onWait) onWait();
   from = OVERLAPPED{};
   if (!LockFileEx(handle.fd(), LOCKFILE_EXCLUSIVE_LOCK, 0, kWhole, kWhole, &from)) {
-    failWithLastError("LockFileEx");
+    failWithSystemError("LockFileEx");
   }
 }
 

@@ -1,7 +1,8 @@
+#include "platform/NameOnDisk_win32.h"
+
 #include <windows.h>
 
-#include "platform/Cp437.h"
-#include "platform/NameOnDisk.h"
+#include "dos/Cp437.h"
 
 namespace morvel {
 

@@ -27,7 +27,8 @@ class Platform {
 
   virtual FileSystem& files() = 0;
   virtual ClockReading readClock() = 0;
-  // The command interpreter named by COMSPEC, when it is set.
+  // The command interpreter that lists folders: the one COMSPEC names on
+  // Linux, when it is set; none on Windows, nor without COMSPEC.
   virtual std::optional<std::string> commandInterpreter() = 0;
   // Starts a program (never through a shell) in the current folder and waits
   // for it; its exit status is not looked at. Failure if it cannot start.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
 #include "platform/ProcessEntry.h"
 
 // The arguments as the C runtime split them from the wide command line, each

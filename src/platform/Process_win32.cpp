@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
 #include "platform/Process.h"
 
 namespace morvel {

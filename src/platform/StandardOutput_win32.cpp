@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
 #include "platform/Terminal.h"
 
 namespace morvel {
@@ -100,17 +100,28 @@ class ConsoleCells : public ConsoleObserver {
   bool dirty_ = false;
 };
 
+HANDLE standardHandle() {
+  return GetStdHandle(STD_OUTPUT_HANDLE);
+}
+
 }  // namespace
 
-std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal() {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode)) {
-    return std::make_unique<ConsoleCells>(out);
-  }
+ByteSink& standardOutput() {
   // Holds no state but the handle: one sink serves the process.
-  static FileOutput file(out);
-  return makePlainOutput(file);
+  static FileOutput file(standardHandle());
+  return file;
+}
+
+// The escape sequences are not ours to rely on: a console is drawn cell by cell.
+bool standardOutputIsTerminal() {
+  return false;
+}
+
+std::unique_ptr<ConsoleObserver> systemConsole() {
+  const HANDLE out = standardHandle();
+  DWORD mode = 0;
+  if (out == INVALID_HANDLE_VALUE || out == nullptr || !GetConsoleMode(out, &mode)) return nullptr;
+  return std::make_unique<ConsoleCells>(out);
 }
 
 }  // namespace morvel

@@ -1,8 +1,6 @@
 #include <windows.h>
 
-#include <cstdlib>
-
-#include "platform/Failure.h"
+#include "dos/Failure.h"
 #include "platform/Platform.h"
 
 namespace morvel {
@@ -21,10 +19,10 @@ ClockReading SystemPlatform::readClock() {
                       local.wMilliseconds / 10};
 }
 
+// Windows sets COMSPEC always, to cmd.exe, whose DIR puts the date first,
+// where the scan reads message numbers: the built-in stand-in lists here.
 std::optional<std::string> SystemPlatform::commandInterpreter() {
-  const char* value = std::getenv("COMSPEC");
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
+  return std::nullopt;
 }
 
 // The listing never starts COMSPEC here, and nothing else starts a program.

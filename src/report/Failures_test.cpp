@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Host.h"
 #include "RunFixture.h"
-#include "platform/Host.h"
 
 namespace morvel::testing {
 namespace {

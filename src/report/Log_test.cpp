@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Host.h"
 #include "RunFixture.h"
-#include "platform/Host.h"
 #include "report/Failures.h"
 
 namespace morvel::testing {

@@ -1,11 +1,19 @@
 #include "text/Text.h"
 
+#include <algorithm>
+
 namespace morvel {
 
 std::string upperCased(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = upperCased(c);
   return upper;
+}
+
+bool sameFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperCased(x) == upperCased(y);
+         });
 }
 
 bool contains(std::string_view text, std::string_view part) {

@@ -12,6 +12,8 @@ constexpr char upperCased(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string upperCased(std::string_view text);
+// Whether two texts differ at most in the letter case of a-z.
+bool sameFolded(std::string_view a, std::string_view b);
 bool contains(std::string_view text, std::string_view part);
 std::string_view trimLeadingBlanks(std::string_view text);
 std::string_view trimTrailingBlanks(std::string_view text);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "HostileFolder.h"
-#include "platform/Failure.h"
+#include "dos/Failure.h"
 #include "platform/Process.h"
 #include "report/Log.h"
 #include "run/Run.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Failure.h"
-#include "platform/Host.h"
+#include "Host.h"
+#include "dos/Failure.h"
 
 namespace morvel::testing {
 namespace {

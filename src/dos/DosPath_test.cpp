@@ -1,11 +1,11 @@
-#include "platform/DosPath.h"
+#include "dos/DosPath.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "dos/Failure.h"
 
 namespace morvel {
 namespace {

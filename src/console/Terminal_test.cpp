@@ -1,4 +1,4 @@
-#include "platform/Terminal.h"
+#include "console/Terminal.h"
 
 #include <gtest/gtest.h>
 

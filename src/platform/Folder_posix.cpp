@@ -1,14 +1,13 @@
-#include "platform/Folder.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/Failure.h"
+#include "dos/FolderIndex.h"
 #include "platform/FileSystem.h"
-#include "platform/FolderIndex.h"
+#include "platform/Folder.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -19,7 +18,7 @@ constexpr mode_t kNewFileMode = 0666;
 bool isThere(int folder, const std::string& name) {
   struct stat st {};
   if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  if (errno != ENOENT) failWithErrno("look up " + name);
+  if (errno != ENOENT) failWithSystemError("look up " + name);
   return false;
 }
 
@@ -35,16 +34,17 @@ std::optional<Folder::Entry> Folder::openExisting(const std::string& name) {
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0 && errno == ELOOP) {
     struct stat target {};
-    if (fstatat(folder, name.c_str(), &target, 0) != 0) failWithErrno("open " + shown(name));
+    if (fstatat(folder, name.c_str(), &target, 0) != 0) failWithSystemError("open " + shown(name));
     if (!S_ISREG(target.st_mode)) throw Failure("not a regular file: " + shown(name));
     fd = openat(folder, name.c_str(), kReading);
   }
-  if (fd < 0) failWithErrno("open " + shown(name));
+  if (fd < 0) failWithSystemError("open " + shown(name));
   FileHandle handle(fd);
   struct stat st {};
-  if (fstat(fd, &st) != 0) failWithErrno("fstat " + shown(name));
+  if (fstat(fd, &st) != 0) failWithSystemError("fstat " + shown(name));
   if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + shown(name));
-  if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) failWithErrno("touch " + shown(name));
+  if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
+    failWithSystemError("touch " + shown(name));
   return Entry{name, InputFile(std::move(handle))};
 }
 
@@ -70,9 +70,9 @@ Folder::Entry Folder::touchAndOpen(std::string_view name) {
   const int made = openat(handle_.fd(), exact.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
   if (made >= 0) return {exact, InputFile(FileHandle(made))};
-  if (errno != EEXIST) failWithErrno("touch " + shown(exact));
+  if (errno != EEXIST) failWithSystemError("touch " + shown(exact));
   if (auto entry = openExisting(exact)) return std::move(*entry);
-  failWithErrno("open " + shown(exact));
+  failWithSystemError("open " + shown(exact));
 }
 
 std::string Folder::shown(const std::string& name) const {
@@ -82,7 +82,7 @@ std::string Folder::shown(const std::string& name) const {
 void Folder::remove(std::string_view name) {
   const std::string entry(name);
   if (unlinkat(handle_.fd(), entry.c_str(), 0) != 0) {
-    failWithErrno("delete " + hostFolder_ + "/" + entry);
+    failWithSystemError("delete " + hostFolder_ + "/" + entry);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "platform/Failure.h"
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/SystemError.h"
+
 namespace morvel {
 
-void failWithErrno(const std::string& what) {
+void failWithSystemError(const std::string& what) {
   throw Failure(what + ": " + std::strerror(errno));
 }
 

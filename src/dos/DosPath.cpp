@@ -1,6 +1,6 @@
-#include "platform/DosPath.h"
+#include "dos/DosPath.h"
 
-#include "platform/Failure.h"
+#include "dos/Failure.h"
 
 namespace morvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SafeOpen.h"
+#include "platform/SafeOpen_posix.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/Failure.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -22,7 +22,7 @@ EntryKind kindOf(const struct stat& st) {
 
 struct stat statOf(int fd, const std::string& what) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) failWithErrno("fstat " + what);
+  if (fstat(fd, &st) != 0) failWithSystemError("fstat " + what);
   return st;
 }
 
@@ -34,7 +34,7 @@ Entry lookAt(const std::string& hostPath) {
   int fd = open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return entry;
-    failWithErrno("look up " + hostPath);
+    failWithSystemError("look up " + hostPath);
   }
   entry.handle = FileHandle(fd);
   struct stat st = statOf(fd, hostPath);
@@ -42,7 +42,7 @@ Entry lookAt(const std::string& hostPath) {
     entry.link = true;
     fd = open(hostPath.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0) {
-      if (errno != ENOENT) failWithErrno("look up " + hostPath);
+      if (errno != ENOENT) failWithSystemError("look up " + hostPath);
       entry.kind = EntryKind::DanglingLink;
       return entry;
     }
@@ -69,9 +69,9 @@ FileHandle reopen(const Entry& entry, int flags, const std::string& hostPath) {
       }
     }
   }
-  if (fd < 0) failWithErrno("open " + hostPath);
+  if (fd < 0) failWithSystemError("open " + hostPath);
   FileHandle handle(fd);
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failWithErrno("fcntl");
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failWithSystemError("fcntl");
   return handle;
 }
 
@@ -80,7 +80,7 @@ std::optional<FileHandle> createNew(const std::string& hostPath, int flags) {
       open(hostPath.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
   if (fd >= 0) return FileHandle(fd);
   if (errno == EEXIST) return std::nullopt;
-  failWithErrno("create " + hostPath);
+  failWithSystemError("create " + hostPath);
 }
 
 FileHandle openRegularForReading(const std::string& hostPath) {
@@ -96,7 +96,7 @@ bool stillNames(const std::string& hostPath, const FileHandle& handle) {
   struct stat named {};
   if (stat(hostPath.c_str(), &named) != 0) {
     if (errno == ENOENT) return false;
-    failWithErrno("stat " + hostPath);
+    failWithSystemError("stat " + hostPath);
   }
   const struct stat open = statOf(handle.fd(), hostPath);
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/Failure.h"
 #include "platform/Platform.h"
+#include "platform/SystemError.h"
 
 extern char** environ;
 
@@ -59,11 +59,11 @@ void SystemPlatform::runProgram(const std::string& program,
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     errno = error;
-    failWithErrno("start " + program);
+    failWithSystemError("start " + program);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) failWithErrno("wait");
+    if (errno != EINTR) failWithSystemError("wait");
   }
   // Whatever it did, the folders may have changed under us.
   files_.forgetFolders();

@@ -1,11 +1,12 @@
-#include "platform/Terminal.h"
+#include "console/Terminal.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/Cp437.h"
+#include "dos/Cp437.h"
+#include "platform/StandardOutput.h"
 
 namespace morvel {
 namespace {
@@ -123,20 +124,18 @@ class PlainOutput : public ConsoleObserver {
 
 }  // namespace
 
-std::string rowTextOf(const ScreenRow& row) {
-  std::string text;
-  for (const Cell& cell : row)
-    text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out) {
   return std::make_unique<LiveTerminal>(out);
 }
 
 std::unique_ptr<ConsoleObserver> makePlainOutput(ByteSink& out) {
   return std::make_unique<PlainOutput>(out);
+}
+
+std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal() {
+  if (auto window = systemConsole()) return window;
+  ByteSink& out = standardOutput();
+  return standardOutputIsTerminal() ? makeLiveTerminal(out) : makePlainOutput(out);
 }
 
 }  // namespace morvel

@@ -1,12 +1,11 @@
-#include "platform/EntryState.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/Failure.h"
+#include "platform/EntryState.h"
+#include "platform/SystemError.h"
 
 namespace morvel {
 namespace {
@@ -22,12 +21,12 @@ EntryState entryState(const std::string& hostPath) {
   struct stat st {};
   if (lstat(hostPath.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return state;
-    failWithErrno("lstat " + hostPath);
+    failWithSystemError("lstat " + hostPath);
   }
   state.link = S_ISLNK(st.st_mode);
   if (state.link && stat(hostPath.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return state;
-    failWithErrno("stat " + hostPath);
+    failWithSystemError("stat " + hostPath);
   }
   if (S_ISREG(st.st_mode)) {
     state.kind = EntryState::File;
@@ -50,10 +49,10 @@ InputFile openUntouched(const std::string& hostPath) {
   int fd = open(hostPath.c_str(), kFlags | O_NOATIME);
   // Only the owner may ask for no access time; anyone else reads as usual.
   if (fd < 0 && errno == EPERM) fd = open(hostPath.c_str(), kFlags);
-  if (fd < 0) failWithErrno("open " + hostPath);
+  if (fd < 0) failWithSystemError("open " + hostPath);
   FileHandle handle(fd);
   struct stat st {};
-  if (fstat(fd, &st) != 0) failWithErrno("fstat " + hostPath);
+  if (fstat(fd, &st) != 0) failWithSystemError("fstat " + hostPath);
   if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + hostPath);
   return InputFile(std::move(handle));
 }

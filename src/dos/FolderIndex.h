@@ -8,20 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos/MessageName.h"
+
 namespace morvel {
-
-// A message name "17.MSG" in any letter case: its number, and which of the
-// eight spellings of MSG it has, numbered in byte order ("MSG" 0 ... "msg" 7).
-struct MessageName {
-  std::uint32_t number = 0;
-  int spelling = 0;
-};
-
-inline constexpr int kSpellings = 8;
-
-// Digits without a leading zero up to 9,999,999, a dot and MSG in any case.
-std::optional<MessageName> parseMessageName(std::string_view name);
-std::string spelt(std::uint32_t number, int spelling);
 
 // What one pass over a folder showed of the names that differ only in letter
 // case. Message names are kept as a bit per number and spelling, so that a
@@ -57,12 +46,5 @@ class FolderIndex {
   std::unordered_map<std::string, std::optional<std::string>> others_;
   bool complete_ = false;
 };
-
-// Passes over a folder once: notes every entry in `index` (unless it is
-// complete already) and returns the first name in byte order other than
-// `name` that differs from it only in letter case. A folder that is not there
-// has no names; one that cannot be read is a Failure.
-std::optional<std::string> passOverFolder(const std::string& hostFolder, std::string_view name,
-                                          FolderIndex& index);
 
 }  // namespace morvel

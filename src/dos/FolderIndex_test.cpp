@@ -1,4 +1,4 @@
-#include "platform/FolderIndex.h"
+#include "dos/FolderIndex.h"
 
 #include <gtest/gtest.h>
 

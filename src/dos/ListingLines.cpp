@@ -1,9 +1,9 @@
-#include "platform/ListingLines.h"
+#include "dos/ListingLines.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/Failure.h"
+#include "dos/Failure.h"
 #include "text/Text.h"
 
 namespace morvel {
@@ -17,17 +17,13 @@ bool fitsDosName(unsigned char c) {
   return true;
 }
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 template <std::size_t N>
 bool padded(std::string_view part, std::array<char, N>& field) {
   if (part.size() > N) return false;
   field.fill(' ');
   for (std::size_t i = 0; i < part.size(); ++i) {
     if (!fitsDosName(static_cast<unsigned char>(part[i]))) return false;
-    field[i] = upper(part[i]);
+    field[i] = upperCased(part[i]);
   }
   return true;
 }

@@ -1,8 +1,7 @@
-#include "platform/ProcessEntry.h"
-
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/ProcessEntry.h"
 
 int main(int argc, char** argv) {
   morvel::keepRunningOnFailedWrites();

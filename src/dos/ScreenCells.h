@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 
 namespace morvel {
 
@@ -41,22 +39,5 @@ class ConsoleObserver {
   // The run is over: leave the device showing `screen`, the cursor where it stands.
   virtual void finished(const ScreenCells& screen, int row, int column) = 0;
 };
-
-// Where a renderer's bytes go: standard output, or a string in a test.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  virtual void write(std::string_view bytes) = 0;
-};
-
-// Draws every operation at once with ECMA-48 sequences, code page 437 glyphs
-// in UTF-8, and leaves the cursor where the model has it.
-std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out);
-// No escape sequences: the bells as they sound, and the screen as plain text
-// when the run is over.
-std::unique_ptr<ConsoleObserver> makePlainOutput(ByteSink& out);
-// The live terminal when standard output is one (on Windows: the console
-// drawn cell by cell), the plain output otherwise.
-std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal();
 
 }  // namespace morvel

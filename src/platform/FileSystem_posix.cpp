@@ -1,5 +1,3 @@
-#include "platform/FileSystem.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +6,12 @@
 #include <memory>
 #include <tuple>
 
-#include "platform/DosPath.h"
-#include "platform/Failure.h"
+#include "dos/DosPath.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderPass.h"
 #include "platform/LockOrder.h"
-#include "platform/SafeOpen.h"
+#include "platform/SafeOpen_posix.h"
+#include "platform/SystemError.h"
 #include "platform/TemporaryName.h"
 #include "text/Text.h"
 
@@ -22,7 +22,7 @@ bool entryExists(const std::string& path) {
   struct stat st {};
   if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
   if (errno == ENOENT) return false;
-  failWithErrno("look up " + path);
+  failWithSystemError("look up " + path);
 }
 
 std::string parentOf(const std::string& path) {
@@ -45,11 +45,11 @@ std::optional<OpenFolder> openFolder(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    failWithErrno("open folder " + path);
+    failWithSystemError("open folder " + path);
   }
   FileHandle handle(fd);
   struct stat st {};
-  if (fstat(fd, &st) != 0) failWithErrno("fstat " + path);
+  if (fstat(fd, &st) != 0) failWithSystemError("fstat " + path);
   return OpenFolder{std::move(handle), {st.st_dev, st.st_ino}};
 }
 
@@ -120,7 +120,7 @@ void FileSystem::noteMade(const std::string& hostPath) {
 Folder FileSystem::folderAt(std::string_view dosFolder) {
   std::string host = hostPath(dosFolder);
   const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) failWithErrno("open folder " + host);
+  if (fd < 0) failWithSystemError("open folder " + host);
   return Folder(FileHandle(fd), std::move(host), *this);
 }
 
@@ -194,14 +194,14 @@ OutputFile FileSystem::createForWriting(std::string_view dosPath) {
 
 void FileSystem::remove(std::string_view dosPath) {
   const std::string path = hostPath(dosPath);
-  if (unlink(path.c_str()) != 0) failWithErrno("delete " + path);
+  if (unlink(path.c_str()) != 0) failWithSystemError("delete " + path);
 }
 
 void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   const std::string path = hostPath(dosPath);
   struct stat old {};
   const bool existed = stat(path.c_str(), &old) == 0;
-  if (!existed && errno != ENOENT) failWithErrno("stat " + path);
+  if (!existed && errno != ENOENT) failWithSystemError("stat " + path);
   if (existed && !S_ISREG(old.st_mode)) throw Failure("not a regular file: " + path);
   const std::string temporary = temporaryNameBeside(path);
   auto created = createNew(temporary, O_WRONLY);
@@ -210,13 +210,14 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   try {
     writeAll(file.fd(), bytes, 0);
     if (existed) {
-      if (fchmod(file.fd(), old.st_mode & 07777) != 0) failWithErrno("fchmod");
+      if (fchmod(file.fd(), old.st_mode & 07777) != 0) failWithSystemError("fchmod");
       // Only root can give a file away; for anyone else this keeps the owner already.
-      if (geteuid() == 0 && fchown(file.fd(), old.st_uid, old.st_gid) != 0) failWithErrno("fchown");
+      if (geteuid() == 0 && fchown(file.fd(), old.st_uid, old.st_gid) != 0)
+        failWithSystemError("fchown");
     }
-    if (fsync(file.fd()) != 0) failWithErrno("fsync");
+    if (fsync(file.fd()) != 0) failWithSystemError("fsync");
     file.close();
-    if (rename(temporary.c_str(), path.c_str()) != 0) failWithErrno("rename");
+    if (rename(temporary.c_str(), path.c_str()) != 0) failWithSystemError("rename");
   } catch (...) {
     unlink(temporary.c_str());
     throw;
@@ -237,7 +238,7 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return;
-    failWithErrno("open folder " + folder);
+    failWithSystemError("open folder " + folder);
   }
   const FileHandle handle(fd);
   for (const std::string& name : index.hiddenNames()) {
@@ -245,11 +246,11 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
     struct stat st {};
     if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
-      failWithErrno("look up " + folder + "/" + name);
+      failWithSystemError("look up " + folder + "/" + name);
     }
     if (!S_ISREG(st.st_mode)) continue;
     if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
-      failWithErrno("delete " + folder + "/" + name);
+      failWithSystemError("delete " + folder + "/" + name);
     }
   }
 }

@@ -1,0 +1,45 @@
+#include <dirent.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/FolderPass.h"
+#include "platform/SystemError.h"
+#include "text/Text.h"
+
+namespace morvel {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+std::optional<std::string> passOverFolder(const std::string& hostFolder, std::string_view name,
+                                          FolderIndex& index) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
+  std::optional<std::string> best;
+  if (!dir) {
+    if (errno != ENOENT) failWithSystemError("open folder " + hostFolder);
+    index.complete();
+    return best;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) failWithSystemError("read folder " + hostFolder);
+      break;
+    }
+    const std::string_view candidate(entry->d_name);
+    index.note(candidate);
+    if (candidate != name && sameFolded(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  index.complete();
+  return best;
+}
+
+}  // namespace morvel

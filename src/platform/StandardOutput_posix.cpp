@@ -1,0 +1,38 @@
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/StandardOutput.h"
+
+namespace morvel {
+namespace {
+
+class Descriptor : public ByteSink {
+ public:
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+};
+
+}  // namespace
+
+ByteSink& standardOutput() {
+  // Holds no state: one sink serves the process.
+  static Descriptor out;
+  return out;
+}
+
+bool standardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) != 0;
+}
+
+std::unique_ptr<ConsoleObserver> systemConsole() {
+  return nullptr;
+}
+
+}  // namespace morvel
