@@ -136,7 +136,7 @@ TEST_F(FolderScan, InterpreterThatCannotStartIsFatal) {
   for (const std::string& comspec :
        {path("no-such-program").string(), path("not-executable.sh").string(), folder_.string()}) {
     writeCompilerMessage("netmail/1.msg");
-    platform_.comspec = comspec;
+    platform_.comspecSetting = comspec;
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
     if (kOnWindows) {
       // COMSPEC is never started there: the stand-in lists, and the run goes through.
@@ -154,7 +154,7 @@ TEST_F(FolderScan, InterpreterThatLeavesNoListingIsFatal) {
   writeCompilerMessage("netmail/1.msg");
   // A listing from an earlier run must not stand in for the missing one.
   write("x.lax", fileLine("1"));
-  platform_.comspec = writeInterpreter("exit 0\n");
+  platform_.comspecSetting = writeInterpreter("exit 0\n");
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_FALSE(exists("x.lax"));
   if (kOnWindows) {
@@ -172,7 +172,7 @@ TEST_F(FolderScan, InterpretersListingIsUsed) {
   writeCompilerMessage("netmail/1.msg");
   writeCompilerMessage("netmail/5.msg");
   // A DOS-style interpreter names its listing in upper case and lists only 1.
-  platform_.comspec = writeInterpreter(
+  platform_.comspecSetting = writeInterpreter(
       "printf '%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" > args.txt\n"
       "printf ' Directory of NETMAIL\\r\\n\\r\\n1        MSG           217 12-22-26  12:14p\\r\\n' "
       "> X.LAX\n");
@@ -196,7 +196,7 @@ TEST_F(FolderScan, FolderThatCouldNameMoreIsRefusedBeforeTheInterpreterStarts) {
   for (const std::string folder : {"net&mail", "net|mail", "net<mail", "net\"mail", "net;touch x",
                                    "net`touch x`", "net$(touch x)", "net$HOME"}) {
     writeControlFile("SEG.CTL", "2:442/0", "2:24/0", folder);
-    platform_.comspec = writeInterpreter("touch started\n");
+    platform_.comspecSetting = writeInterpreter("touch started\n");
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
     // Windows starts no interpreter: such a folder is only a missing one there.
     if (!kOnWindows) expectFatalScreen(outcome);

@@ -5,6 +5,7 @@
 #include "dos/Cp437.h"
 #include "dos/ListingLines.h"
 #include "platform/DirListing.h"
+#include "platform/FindFiles_win32.h"
 #include "platform/SystemError.h"
 
 namespace morvel {
@@ -30,11 +31,6 @@ unsigned long long freeBytes(const std::string& hostFolder) {
   return available.QuadPart;
 }
 
-// A folder that is not there, or a drive's root with nothing in it.
-bool nothingThere(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
@@ -47,32 +43,17 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
   unsigned long long count = 0;
   unsigned long long total = 0;
   FileLine line;
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(cp437ToWide(hostFolder + "*").c_str(), FindExInfoBasic,
-                                         &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE && !nothingThere(GetLastError())) {
-    failWithSystemError("open folder " + hostFolder);
-  }
-  if (search != INVALID_HANDLE_VALUE) {
-    try {
-      do {
-        const auto name = shortName(wideToCp437(found.cFileName));
-        if (!name || !wanted.matches(*name)) continue;
-        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-        const unsigned long long size =
-            static_cast<unsigned long long>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
-        const std::tm local = localTimeOf(found.ftLastWriteTime);
-        listing.write(std::string_view(line.data(), fillFileLine(line, *name, size, local)));
-        ++count;
-        total += size;
-      } while (FindNextFileW(search, &found));
-      if (GetLastError() != ERROR_NO_MORE_FILES) failWithSystemError("read folder " + hostFolder);
-    } catch (...) {
-      FindClose(search);
-      throw;
-    }
-    FindClose(search);
-  }
+  forEachFound(hostFolder + "*", [&](const WIN32_FIND_DATAW& found) {
+    const auto name = shortName(wideToCp437(found.cFileName));
+    if (!name || !wanted.matches(*name)) return;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return;
+    const unsigned long long size =
+        static_cast<unsigned long long>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
+    const std::tm local = localTimeOf(found.ftLastWriteTime);
+    listing.write(std::string_view(line.data(), fillFileLine(line, *name, size, local)));
+    ++count;
+    total += size;
+  });
   listing.write(count == 0 ? std::string(kFileNotFound)
                            : listingSummary(count, total, freeBytes(hostFolder)));
 }

@@ -7,6 +7,7 @@
 #include "dos/Cp437.h"
 #include "dos/DosPath.h"
 #include "platform/FileSystem.h"
+#include "platform/FindFiles_win32.h"
 #include "platform/LockOrder.h"
 #include "platform/NameOnDisk_win32.h"
 #include "platform/SystemError.h"
@@ -237,28 +238,13 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
 void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
   std::string folder = hostPath(dosFolder);
   if (!isSeparator(folder.back())) folder += '\\';
-  WIN32_FIND_DATAW found{};
-  const HANDLE search =
-      FindFirstFileExW(wide(folder + std::string(kTemporaryPrefix) + "*").c_str(), FindExInfoBasic,
-                       &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
-    if (isAbsence(GetLastError())) return;
-    failWithSystemError("read folder " + folder);
-  }
-  try {
-    do {
-      const std::string name = wideToCp437(found.cFileName);
-      if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-      if (!DeleteFileW(wide(folder + name).c_str()) && !isAbsence(GetLastError())) {
-        failWithSystemError("delete " + folder + name);
-      }
-    } while (FindNextFileW(search, &found));
-    if (GetLastError() != ERROR_NO_MORE_FILES) failWithSystemError("read folder " + folder);
-  } catch (...) {
-    FindClose(search);
-    throw;
-  }
-  FindClose(search);
+  forEachFound(folder + std::string(kTemporaryPrefix) + "*", [&](const WIN32_FIND_DATAW& found) {
+    const std::string name = wideToCp437(found.cFileName);
+    if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (!DeleteFileW(wide(folder + name).c_str()) && !isAbsence(GetLastError())) {
+      failWithSystemError("delete " + folder + name);
+    }
+  });
 }
 
 std::pair<Lock, Lock> FileSystem::lockFolders(std::string_view first, std::string_view second,

@@ -46,6 +46,10 @@ class SystemPlatform : public Platform {
   std::optional<std::string> commandInterpreter() override;
   void runProgram(const std::string& program, const std::vector<std::string>& arguments) override;
 
+ protected:
+  // The environment's COMSPEC, which a test sets for itself.
+  virtual std::optional<std::string> comspec();
+
  private:
   FileSystem files_;
 };

@@ -1,5 +1,3 @@
-#include "platform/StandardOutput.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "dos/Cp437.h"
+#include "platform/StandardOutput.h"
 
 namespace morvel {
 namespace {

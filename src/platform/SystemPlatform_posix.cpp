@@ -34,10 +34,14 @@ ClockReading SystemPlatform::readClock() {
                       static_cast<int>(millis / 10)};
 }
 
-std::optional<std::string> SystemPlatform::commandInterpreter() {
+std::optional<std::string> SystemPlatform::comspec() {
   const char* value = std::getenv("COMSPEC");
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+std::optional<std::string> SystemPlatform::commandInterpreter() {
+  return comspec();
 }
 
 void SystemPlatform::runProgram(const std::string& program,

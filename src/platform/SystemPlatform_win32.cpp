@@ -25,6 +25,11 @@ std::optional<std::string> SystemPlatform::commandInterpreter() {
   return std::nullopt;
 }
 
+// Never asked here; COMSPEC is always set and always cmd.exe.
+std::optional<std::string> SystemPlatform::comspec() {
+  return std::nullopt;
+}
+
 // The listing never starts COMSPEC here, and nothing else starts a program.
 void SystemPlatform::runProgram(const std::string& program, const std::vector<std::string>&) {
   throw Failure("no program is started on Windows: " + program);

@@ -30,10 +30,13 @@ class TestPlatform : public SystemPlatform {
   explicit TestPlatform(const std::string& folder) : SystemPlatform(folder) {}
 
   ClockReading readClock() override { return clock; }
-  std::optional<std::string> commandInterpreter() override { return comspec; }
 
   ClockReading clock{2026, 12, 22, 14, 3, 27, 0};
-  std::optional<std::string> comspec;
+  std::optional<std::string> comspecSetting;
+
+ protected:
+  // The system still decides what COMSPEC means.
+  std::optional<std::string> comspec() override { return comspecSetting; }
 };
 
 // What a whole run left: its screen and the files of its folder.
