@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "Host.h"
 #include "RunFixture.h"
 
 namespace morvel::testing {
@@ -122,18 +121,14 @@ TEST_F(StoredMessageWriter, FailedRunLeavesTheCompilersMessageAsItWas) {
   }
 }
 
-TEST_F(StoredMessageWriter, KeepsTheNameAsOnDiskAndThePermissionBits) {
+TEST_F(StoredMessageWriter, KeepsTheNameAsOnDisk) {
   copySetup("plain");
-  fs::permissions(path("netmail/1.msg"), fs::perms(0604));
   run("seg.ctl LOG:seg.log");
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(path("netmail"))) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, std::set<std::string>{"1.msg"});
-  if (!kOnWindows) {
-    EXPECT_EQ(fs::status(path("netmail/1.msg")).permissions() & fs::perms::mask, fs::perms(0604));
-  }
   EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel");
 }
 

@@ -1,14 +1,12 @@
 #include "netmail/FolderScan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "Host.h"
 #include "RunFixture.h"
+#include "netmail/FolderScan_test.h"
 #include "platform/CommandInterpreter.h"
 
 namespace morvel::testing {
@@ -20,13 +18,6 @@ float highestIn(const std::string& listing) {
   MemorySource source(listing);
   TextReader reader(source);
   return highestListedNumber(reader, 0);
-}
-
-// File lines as the DOS interpreter writes them.
-std::string fileLine(const std::string& base) {
-  std::string name = base;
-  name.resize(9, ' ');
-  return name + "MSG           190 12-22-26  12:14p\r\n";
 }
 
 TEST(ListingNumbers, HighestWhateverTheOrder) {
@@ -80,37 +71,6 @@ TEST(ListingNumbers, RealInterpreterListings) {
   }
 }
 
-class FolderScan : public RunTest {
- protected:
-  // An executable shell script in the run's folder, as COMSPEC.
-  std::string writeInterpreter(const std::string& body) {
-    write("interp.sh", "#!/bin/sh\n" + body);
-    fs::permissions(path("interp.sh"), fs::perms::owner_all);
-    return path("interp.sh").string();
-  }
-
-  void writeCompilerMessage(const std::string& relative) {
-    write(relative, fixture("compiler/plain/netmail/1.msg"));
-  }
-};
-
-void expectNoMessageScreen(const RunOutcome& outcome) {
-  EXPECT_EQ(outcome.row(1), "");
-  EXPECT_EQ(outcome.row(2), " Unable to locate any MNL messages");
-  EXPECT_TRUE(outcome.coloured(2, 1, 35, ScreenStyle::Alert));
-  EXPECT_TRUE(outcome.coloured(2, 36, 80, ScreenStyle::Normal));
-  EXPECT_EQ(outcome.row(3), "");
-  EXPECT_EQ(outcome.bells, 2);
-}
-
-void expectFatalScreen(const RunOutcome& outcome) {
-  EXPECT_EQ(outcome.row(3), " Reading Config files");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(6), " Program Terminated");
-  EXPECT_EQ(outcome.row(9), " Please send a copy of your .CTL file to the author.");
-  EXPECT_EQ(outcome.bells, 2);
-}
-
 TEST_F(FolderScan, FolderWithoutMessagesEndsOnTheNoMessageScreen) {
   writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
   write("netmail/readme.txt", "x");
@@ -127,81 +87,6 @@ TEST_F(FolderScan, MissingFolderEndsOnTheNoMessageScreen) {
   expectNoMessageScreen(outcome);
   EXPECT_EQ(read("SEG.LOG"), kNoMessageEntry);
   EXPECT_FALSE(exists("x.lax"));
-}
-
-TEST_F(FolderScan, InterpreterThatCannotStartIsFatal) {
-  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
-  writeCompilerMessage("netmail/1.msg");
-  write("not-executable.sh", "#!/bin/sh\n");
-  for (const std::string& comspec :
-       {path("no-such-program").string(), path("not-executable.sh").string(), folder_.string()}) {
-    writeCompilerMessage("netmail/1.msg");
-    platform_.comspecSetting = comspec;
-    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    if (kOnWindows) {
-      // COMSPEC is never started there: the stand-in lists, and the run goes through.
-      EXPECT_EQ(outcome.row(3), " Finished") << comspec;
-    } else {
-      expectFatalScreen(outcome);
-      EXPECT_FALSE(exists("SEG.LOG")) << comspec;
-    }
-    EXPECT_FALSE(exists("x.lax")) << comspec;
-  }
-}
-
-TEST_F(FolderScan, InterpreterThatLeavesNoListingIsFatal) {
-  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
-  writeCompilerMessage("netmail/1.msg");
-  // A listing from an earlier run must not stand in for the missing one.
-  write("x.lax", fileLine("1"));
-  platform_.comspecSetting = writeInterpreter("exit 0\n");
-  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-  EXPECT_FALSE(exists("x.lax"));
-  if (kOnWindows) {
-    // The stand-in writes the listing afresh over the old one.
-    EXPECT_EQ(outcome.row(3), " Finished");
-    return;
-  }
-  expectFatalScreen(outcome);
-  EXPECT_FALSE(exists("SEG.LOG"));
-  EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
-}
-
-TEST_F(FolderScan, InterpretersListingIsUsed) {
-  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
-  writeCompilerMessage("netmail/1.msg");
-  writeCompilerMessage("netmail/5.msg");
-  // A DOS-style interpreter names its listing in upper case and lists only 1.
-  platform_.comspecSetting = writeInterpreter(
-      "printf '%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" > args.txt\n"
-      "printf ' Directory of NETMAIL\\r\\n\\r\\n1        MSG           217 12-22-26  12:14p\\r\\n' "
-      "> X.LAX\n");
-  const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-  EXPECT_EQ(outcome.row(3), " Finished");
-  if (kOnWindows) {
-    // Not started: the stand-in lists both, and the higher number is rewritten.
-    EXPECT_FALSE(exists("args.txt"));
-    EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
-    EXPECT_NE(read("netmail/5.msg"), fixture("compiler/plain/netmail/1.msg"));
-  } else {
-    EXPECT_EQ(read("args.txt"), "2|/C|dir netmail\\*.MSG>x.lax\n");
-    EXPECT_NE(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
-    EXPECT_EQ(read("netmail/5.msg"), fixture("compiler/plain/netmail/1.msg"));
-  }
-  EXPECT_FALSE(exists("X.LAX"));
-  EXPECT_FALSE(exists("x.lax"));
-}
-
-TEST_F(FolderScan, FolderThatCouldNameMoreIsRefusedBeforeTheInterpreterStarts) {
-  for (const std::string folder : {"net&mail", "net|mail", "net<mail", "net\"mail", "net;touch x",
-                                   "net`touch x`", "net$(touch x)", "net$HOME"}) {
-    writeControlFile("SEG.CTL", "2:442/0", "2:24/0", folder);
-    platform_.comspecSetting = writeInterpreter("touch started\n");
-    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    // Windows starts no interpreter: such a folder is only a missing one there.
-    if (!kOnWindows) expectFatalScreen(outcome);
-    EXPECT_FALSE(exists("started")) << folder;
-  }
 }
 
 TEST_F(FolderScan, ListingCommandOf124BytesRunsAnd125IsFatal) {

@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "Host.h"
 #include "RunFixture.h"
 #include "dos/Failure.h"
 #include "netmail/FolderScan.h"
+#include "netmail/MessageLocator_test.h"
 
 namespace morvel::testing {
 namespace {
@@ -55,44 +55,6 @@ TEST(Subject, EndsByOffset32766OrFails) {
 }
 
 const std::string kPlainSubject = "/fido/mnl/plain/outbound/NET442.359";
-
-class Locator : public RunTest {
- protected:
-  struct Located {
-    bool found;
-    float number;
-    std::string subject;
-  };
-
-  // The walk alone, from `start` down, in the folder NETMAIL.
-  Located locate(float start) {
-    Console console;
-    morvel::Run walk(platform_, console, "");
-    walk.context.settings.messagesDir = "NETMAIL\\";
-    walk.context.messageNumber = start;
-    walk.context.logPath = "WALK.LOG";
-    try {
-      locateCompilerMessage(walk);
-    } catch (const EndRun&) {
-      return {false, walk.context.messageNumber, walk.context.subject};
-    }
-    return {true, walk.context.messageNumber, walk.context.subject};
-  }
-
-  std::string compilerMessage() const { return fixture("compiler/plain/netmail/1.msg"); }
-
-  bool rewritten(const std::string& relative) const {
-    return read(relative).substr(0, 7) == "Morvel\0"s;
-  }
-
-  std::set<std::string> namesIn(const std::string& relative) const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path(relative))) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-};
 
 TEST_F(Locator, WalksDownPastOthersAndAGap) {
   writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
@@ -234,20 +196,6 @@ TEST_F(Locator, OtherSpellingsAreWalkedUnderTheirOwnNames) {
   EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
   EXPECT_TRUE(rewritten("netmail/14.mSG"));
   EXPECT_EQ(namesIn("netmail"), (std::set<std::string>{"11.msg", "12.msg", "14.mSG", "15.Msg"}));
-}
-
-TEST_F(Locator, ExactNameFirstThenTheFirstSpellingInByteOrder) {
-  if (kOnWindows) GTEST_SKIP() << "a Windows folder holds no two names that differ in case alone";
-  const std::string other = storedMessage("Joe", "Hi");
-  write("netmail/3.MSG", other);
-  write("netmail/3.msg", compilerMessage());
-  write("netmail/2.msg", storedMessage("MakeNL", "second"));
-  write("netmail/2.mSg", storedMessage("MakeNL", "first"));
-  const Located located = locate(3);
-  ASSERT_TRUE(located.found);
-  EXPECT_EQ(located.number, 2);
-  EXPECT_EQ(located.subject, "first");
-  EXPECT_EQ(namesIn("netmail"), (std::set<std::string>{"2.mSg", "2.msg", "3.MSG", "3.msg"}));
 }
 
 TEST_F(Locator, LeadingZerosAreCountedButNeverProbed) {

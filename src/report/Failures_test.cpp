@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Host.h"
 #include "RunFixture.h"
 
 namespace morvel::testing {
@@ -38,21 +37,6 @@ TEST_F(Failures, EmptyPathThroughNoControlFileSkipsTheLog) {
   EXPECT_EQ(outcome.row(4), "");
   EXPECT_EQ(outcome.bells, 2);
   EXPECT_EQ(snapshot(), before);
-}
-
-TEST_F(Failures, BlankPathIsNotEmptyForNoControlFile) {
-  write("SEG.CTL", "x");
-  const RunOutcome outcome = run("seg.ctl LOG: ");
-  if (kOnWindows) {
-    // Windows drops a name's trailing blanks: this one names the folder,
-    // which takes no entry, as a missing folder would not.
-    EXPECT_EQ(outcome.bells, 3);
-    EXPECT_EQ(snapshot().size(), 1u);
-    return;
-  }
-  // A name of one blank: the log is written under it.
-  EXPECT_EQ(read(" "), kNoControlFileEntry);
-  EXPECT_EQ(outcome.bells, 2);
 }
 
 TEST_F(Failures, MissingFolderInAFailureRoutineGivesThreeBells) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
 #include "RunFixture.h"
 #include "report/Failures.h"
 
@@ -62,14 +61,6 @@ TEST_F(Log, CreatedWhenMissingWithExactlyTheSuccessEntry) {
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
-}
-
-// A coordinator who keeps no log points it at the null device.
-TEST_F(Log, NullDeviceTakesTheEntry) {
-  plainSetup();
-  const RunOutcome outcome = run(kOnWindows ? "seg.ctl LOG:NUL" : "seg.ctl LOG:/dev/null");
-  EXPECT_EQ(outcome.row(3), " Finished");
-  EXPECT_EQ(outcome.bells, 0);
 }
 
 TEST_F(Log, EndOfTextMarkNearTheEnd) {
