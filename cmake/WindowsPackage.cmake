@@ -1,0 +1,28 @@
+# The Windows programs' version resource and manifest.
+if(NOT WIN32)
+  return()
+endif()
+
+set(MORVEL_VERSION_COMMAS "")
+foreach(part MAJOR MINOR PATCH TWEAK)
+  set(number ${PROJECT_VERSION_${part}})
+  if(number STREQUAL "")
+    set(number 0)
+  endif()
+  list(APPEND MORVEL_VERSION_COMMAS ${number})
+endforeach()
+string(REPLACE ";" "," MORVEL_VERSION_COMMAS "${MORVEL_VERSION_COMMAS}")
+
+set(MORVEL_WINDOWS_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows)
+set(MORVEL_MANIFEST ${MORVEL_WINDOWS_SOURCE}/morvel.exe.manifest)
+function(morvel_add_resource target description)
+  set(MORVEL_RC_NAME ${target})
+  set(MORVEL_RC_DESCRIPTION ${description})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/windows/${target}.rc)
+  configure_file(${MORVEL_WINDOWS_SOURCE}/morvel.rc.in ${rc} @ONLY)
+  # windres reads the manifest itself; CMake would not see it change.
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${MORVEL_MANIFEST})
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+morvel_add_resource(morvel "Rewrites the nodelist compiler's netmail message for the coordinator")
+morvel_add_resource(morvel-check "Says what Morvel would read and do, changing nothing")
