@@ -1,4 +1,5 @@
-# The Windows programs' version resource and manifest.
+# The Windows programs' version resource and manifest, and the zip handed to
+# a coordinator: `cmake --build <dir> --target windows-zip`.
 if(NOT WIN32)
   return()
 endif()
@@ -26,3 +27,26 @@ function(morvel_add_resource target description)
 endfunction()
 morvel_add_resource(morvel "Rewrites the nodelist compiler's netmail message for the coordinator")
 morvel_add_resource(morvel-check "Says what Morvel would read and do, changing nothing")
+
+find_program(MORVEL_MANDOC mandoc)
+if(NOT MORVEL_MANDOC)
+  message(STATUS "mandoc not found: no windows-zip target (Debian package mandoc)")
+  return()
+endif()
+set(MORVEL_ZIP ${CMAKE_CURRENT_BINARY_DIR}/morvel-${PROJECT_VERSION}-win64.zip)
+file(GLOB_RECURSE MORVEL_ZIP_INPUTS CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/example/setup/* ${CMAKE_CURRENT_SOURCE_DIR}/man/*.1
+  ${MORVEL_WINDOWS_SOURCE}/*)
+add_custom_command(OUTPUT ${MORVEL_ZIP}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}
+    -DSTAGE=${CMAKE_CURRENT_BINARY_DIR}/windows/zip -DZIP=${MORVEL_ZIP}
+    -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP} -DMANDOC=${MORVEL_MANDOC}
+    -DPROGRAMS=$<TARGET_FILE:morvel>,$<TARGET_FILE:morvel-check>
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsZip.cmake
+  DEPENDS morvel morvel-check ${MORVEL_ZIP_INPUTS} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/WindowsZip.cmake
+  VERBATIM)
+# Part of the test build, whose end-to-end tests unpack it.
+if(MORVEL_BUILD_TESTS)
+  set(all ALL)
+endif()
+add_custom_target(windows-zip ${all} DEPENDS ${MORVEL_ZIP})
