@@ -31,7 +31,7 @@ crlf(${SOURCE}/packaging/windows/demo.cmd ${STAGE}/demo.cmd)
 
 file(COPY ${SOURCE}/example/setup/ DESTINATION ${STAGE}/example)
 
-# The same inputs give the same zip: fixed order and times.
+# Fixed order and times: two zips differ only where their files do.
 file(GLOB_RECURSE entries RELATIVE ${STAGE} ${STAGE}/*)
 list(SORT entries)
 file(REMOVE ${ZIP})
