@@ -11,13 +11,15 @@ PACKAGE_NEEDS = cmake:cmake g++:c++ dpkg-dev:dpkg-shlibdeps file:file
 
 # The Windows build: the cross compiler, GoogleTest's source, wine to run it.
 WINDOWS_NEEDS = g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix cmake:cmake
-WINDOWS_TEST_NEEDS = $(WINDOWS_NEEDS) googletest wine:wine wine64 python3:python3 tmux:tmux
+WINDOWS_TEST_NEEDS = $(WINDOWS_NEEDS) googletest wine:wine wine64 python3:python3 tmux:tmux mandoc:mandoc
+# The zip for Windows users: its manual pages are mandoc's HTML.
+WINDOWS_PACKAGE_NEEDS = $(WINDOWS_NEEDS) mandoc:mandoc
 WINDOWS_BUILD ?= build-windows
 # wine in a prefix of its own, quiet, without the .NET and HTML installers.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 .PHONY: all build test test-packages demo package format check-format sanitize fuzz clean \
-  windows windows-test
+  windows windows-test windows-package
 
 all: build
 
@@ -56,6 +58,15 @@ windows-test: build
 	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2; status=$$?; \
 	  wineserver -k >/dev/null 2>&1; exit $$status
 
+# morvel-<version>-win64.zip in this folder: the programs stripped, the
+# manual pages as HTML, README.txt and the example with demo.cmd.
+windows-package:
+	@.ci/need-packages "the Windows package" "$(WINDOWS_PACKAGE_NEEDS)"
+	$(WINDOWS_CONFIGURE) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
+	rm -f morvel-*-win64.zip
+	cp $(WINDOWS_BUILD)/morvel-*-win64.zip .
+
 # Only the demo's own output; the build's goes to a log, shown when it fails.
 demo:
 	@mkdir -p $(BUILD)
@@ -88,4 +99,4 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-san build-fuzz build-package morvel_*.deb $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-san build-fuzz build-package morvel_*.deb $(WINDOWS_BUILD) morvel-*-win64.zip
