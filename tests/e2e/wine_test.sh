@@ -59,6 +59,22 @@ cp "$FIXTURES/compiler/existing/netmail/3.msg" "$seventeen/netmail/3.msg"
 grep -q "without error" "$seventeen/SEG.LOG" || fail "no success entry for message 17"
 [[ ! -e $seventeen/x.lax ]] || fail "x.lax left behind"
 
+# Windows starts no interpreter, so a folder name that one would read as
+# more than a name is only a name: morvel-check says what the run does, and
+# speaks of no COMSPEC.
+MORVEL_CHECK=${MORVEL_CHECK:-$(dirname "$MORVEL")/morvel-check.exe}
+ampersand=$work/ampersand
+cp -r "$FIXTURES/compiler/plain" "$ampersand"
+mv "$ampersand/netmail" "$ampersand/mail&news"
+sed -i 's/^MESSAGES .*/MESSAGES mail\&news\r/' "$ampersand/seg.ctl"
+(cd "$ampersand" && wine "$MORVEL_CHECK" seg.ctl LOG:seg.log >check.txt </dev/null)
+check_status=$?
+(cd "$ampersand" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
+[[ $(head -c 6 "$ampersand/mail&news/1.msg") == Morvel ]] || fail "mail&news: morvel.exe did not rewrite"
+((check_status == 0)) || fail "mail&news: morvel-check.exe exits $check_status, the run rewrote"
+grep -q "would rewrite message 1" "$ampersand/check.txt" || fail "mail&news: morvel-check.exe names no rewrite"
+! grep -qi "COMSPEC" "$ampersand/check.txt" || fail "mail&news: morvel-check.exe speaks of COMSPEC"
+
 # The command tail comes from the wide command line as code page 437: a name
 # outside ASCII reaches the file system as it was typed, and no wildcard is
 # expanded on the way (the C runtime's globbing stays off).
