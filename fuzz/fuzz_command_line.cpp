@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 #include "config/CommandLine.h"
 #include "console/Console.h"
-#include "platform/Platform.h"
+#include "platform/SystemPlatform.h"
 #include "run/Run.h"
 #include "text/Text.h"
 

@@ -9,6 +9,7 @@
 #include "dos/Cp437.h"
 #include "platform/Process.h"
 #include "platform/ProcessEntry.h"
+#include "platform/SystemPlatform.h"
 #include "report/Screens.h"
 
 namespace {

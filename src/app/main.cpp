@@ -4,6 +4,7 @@
 #include "console/Terminal.h"
 #include "platform/Process.h"
 #include "platform/ProcessEntry.h"
+#include "platform/SystemPlatform.h"
 #include "run/Run.h"
 
 int morvel::programMain(std::string commandTail) {

@@ -1,3 +1,5 @@
+#include "platform/DirListing.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <memory>
 
 #include "dos/ListingLines.h"
-#include "platform/DirListing.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

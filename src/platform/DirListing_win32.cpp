@@ -1,10 +1,11 @@
+#include "platform/DirListing.h"
+
 #include <windows.h>
 
 #include <ctime>
 
 #include "dos/Cp437.h"
 #include "dos/ListingLines.h"
-#include "platform/DirListing.h"
 #include "platform/FindFiles_win32.h"
 #include "platform/SystemError.h"
 

@@ -1,10 +1,11 @@
+#include "platform/EntryState.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/EntryState.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

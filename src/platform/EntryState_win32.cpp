@@ -1,7 +1,8 @@
+#include "platform/EntryState.h"
+
 #include <windows.h>
 
 #include "dos/Cp437.h"
-#include "platform/EntryState.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

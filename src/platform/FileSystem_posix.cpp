@@ -1,3 +1,5 @@
+#include "platform/FileSystem.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <tuple>
 
 #include "dos/DosPath.h"
-#include "platform/FileSystem.h"
 #include "platform/FolderPass.h"
 #include "platform/LockOrder.h"
 #include "platform/SafeOpen_posix.h"

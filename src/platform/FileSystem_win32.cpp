@@ -1,3 +1,5 @@
+#include "platform/FileSystem.h"
+
 #include <windows.h>
 
 #include <cwchar>
@@ -6,7 +8,6 @@
 
 #include "dos/Cp437.h"
 #include "dos/DosPath.h"
-#include "platform/FileSystem.h"
 #include "platform/FindFiles_win32.h"
 #include "platform/LockOrder.h"
 #include "platform/NameOnDisk_win32.h"
@@ -233,6 +234,16 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
     DeleteFileW(wide(temporary).c_str());
     throw;
   }
+}
+
+// The file system ignores letter case itself: entries are reached by their
+// path under the folder.
+Folder FileSystem::folderAt(std::string_view dosFolder) {
+  std::string host = hostPath(dosFolder);
+  const DWORD attributes = GetFileAttributesW(wide(host).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) failWithSystemError("open folder " + host);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Failure("not a folder: " + host);
+  return Folder(FileHandle(), std::move(host), *this);
 }
 
 void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {

@@ -1,5 +1,7 @@
 // Windows paths are native: drive letters and separators as written, the
 // file system's own case rules, and the name that a replaced file keeps.
+#include "platform/FileSystem.h"
+
 #include <windows.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "RunFixture.h"
 #include "dos/Cp437.h"
 #include "dos/Failure.h"
-#include "platform/FileSystem.h"
 #include "platform/NameOnDisk_win32.h"
 
 namespace morvel::testing {

@@ -1,3 +1,5 @@
+#include "platform/Files.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Files.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

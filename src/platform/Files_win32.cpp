@@ -1,8 +1,9 @@
+#include "platform/Files.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
-#include "platform/Files.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

@@ -1,9 +1,10 @@
+#include "platform/FolderPass.h"
+
 #include <dirent.h>
 
 #include <cerrno>
 #include <memory>
 
-#include "platform/FolderPass.h"
 #include "platform/SystemError.h"
 #include "text/Text.h"
 

@@ -1,3 +1,5 @@
+#include "platform/Folder.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 
 #include "dos/FolderIndex.h"
 #include "platform/FileSystem.h"
-#include "platform/Folder.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

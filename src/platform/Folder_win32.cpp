@@ -1,8 +1,9 @@
+#include "platform/Folder.h"
+
 #include <windows.h>
 
 #include "dos/Cp437.h"
 #include "platform/FileSystem.h"
-#include "platform/Folder.h"
 #include "platform/SystemError.h"
 
 namespace morvel {
@@ -11,16 +12,6 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
-
-// The file system ignores letter case itself: entries are reached by their
-// path under the folder.
-Folder FileSystem::folderAt(std::string_view dosFolder) {
-  std::string host = hostPath(dosFolder);
-  const DWORD attributes = GetFileAttributesW(cp437ToWide(host).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) failWithSystemError("open folder " + host);
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Failure("not a folder: " + host);
-  return Folder(FileHandle(), std::move(host), *this);
-}
 
 std::string Folder::shown(const std::string& name) const {
   const bool separated =

@@ -1,8 +1,9 @@
+#include "platform/Lock.h"
+
 #include <sys/file.h>
 
 #include <cerrno>
 
-#include "platform/Lock.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

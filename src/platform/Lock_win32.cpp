@@ -1,6 +1,7 @@
+#include "platform/Lock.h"
+
 #include <windows.h>
 
-#include "platform/Lock.h"
 #include "platform/SystemError.h"
 
 namespace morvel {

@@ -1,7 +1,8 @@
+#include "platform/ProcessEntry.h"
+
 #include <string>
 
 #include "platform/Process.h"
-#include "platform/ProcessEntry.h"
 
 int main(int argc, char** argv) {
   morvel::keepRunningOnFailedWrites();

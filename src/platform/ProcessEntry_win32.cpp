@@ -1,9 +1,10 @@
+#include "platform/ProcessEntry.h"
+
 #include <windows.h>
 
 #include <string>
 
 #include "dos/Cp437.h"
-#include "platform/ProcessEntry.h"
 
 // The arguments as the C runtime split them from the wide command line, each
 // turned into code page 437 and joined with one blank, as on the other systems.

@@ -1,8 +1,8 @@
+#include "platform/Process.h"
+
 #include <unistd.h>
 
 #include <csignal>
-
-#include "platform/Process.h"
 
 namespace morvel {
 

@@ -1,7 +1,8 @@
+#include "platform/Process.h"
+
 #include <windows.h>
 
 #include "dos/Cp437.h"
-#include "platform/Process.h"
 
 namespace morvel {
 

@@ -1,8 +1,8 @@
+#include "platform/StandardOutput.h"
+
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "platform/StandardOutput.h"
 
 namespace morvel {
 namespace {

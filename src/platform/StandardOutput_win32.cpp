@@ -1,3 +1,5 @@
+#include "platform/StandardOutput.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "dos/Cp437.h"
-#include "platform/StandardOutput.h"
 
 namespace morvel {
 namespace {

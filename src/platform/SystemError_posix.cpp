@@ -1,7 +1,7 @@
+#include "platform/SystemError.h"
+
 #include <cerrno>
 #include <cstring>
-
-#include "platform/SystemError.h"
 
 namespace morvel {
 

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "platform/SystemError.h"
+
+#include <windows.h>
 
 namespace morvel {
 

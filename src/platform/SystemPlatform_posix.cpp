@@ -1,3 +1,5 @@
+#include "platform/SystemPlatform.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/Platform.h"
 #include "platform/SystemError.h"
 
 extern char** environ;

@@ -1,7 +1,8 @@
+#include "platform/SystemPlatform.h"
+
 #include <windows.h>
 
 #include "dos/Failure.h"
-#include "platform/Platform.h"
 
 namespace morvel {
 

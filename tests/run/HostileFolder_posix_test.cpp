@@ -1,12 +1,13 @@
 // Cases that only Linux has: FIFOs, devices reached through links, and a
 // file-size limit that strikes in the middle of a write.
+#include "HostileFolder.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "HostileFolder.h"
 #include "dos/Failure.h"
 #include "platform/Process.h"
 #include "report/Log.h"

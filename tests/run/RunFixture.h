@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "platform/Platform.h"
+#include "platform/SystemPlatform.h"
 #include "run/Run.h"
 
 namespace morvel::testing {

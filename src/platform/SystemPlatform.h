@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+
+namespace morvel {
+
+// The real machine, with its file system seen from `currentFolder`.
+class SystemPlatform : public Platform {
+ public:
+  explicit SystemPlatform(std::string currentFolder);
+
+  FileSystem& files() override { return files_; }
+  ClockReading readClock() override;
+  std::optional<std::string> commandInterpreter() override;
+  void runProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+
+ protected:
+  // The environment's COMSPEC, which a test sets for itself.
+  virtual std::optional<std::string> comspec();
+
+ private:
+  FileSystem files_;
+};
+
+}  // namespace morvel
