@@ -9,9 +9,16 @@
 #include "RunFixture.h"
 #include "dos/Cp437.h"
 #include "dos/Failure.h"
+#include "platform/FileSystem_test.h"
 #include "platform/NameOnDisk_win32.h"
 
 namespace morvel::testing {
+
+// A Windows folder has its drive letter and backslashes already.
+std::string dosFormOf(const std::filesystem::path& folder) {
+  return folder.string();
+}
+
 namespace {
 
 TEST(WindowsPaths, DrivesRootsAndSeparatorsAsWritten) {
@@ -70,6 +77,31 @@ TEST_F(WindowsFiles, RefusedLogEntryPutsTheLogBack) {
       EXPECT_EQ(read("A.LOG"), "earlier\r\n");
     }
   }
+}
+
+// Windows ignores letter case itself: the path is used as written.
+TEST_F(FileSystemTest, TheHostPathIsAsWritten) {
+  write("netmail/17.msg", "seventeen");
+  EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), (folder_ / "NETMAIL" / "17.MSG").string());
+}
+
+// The netmail folder may be the current folder: one lock, or a run would
+// wait for itself.
+TEST_F(FileSystemTest, SameFolderTwiceIsOneLock) {
+  auto [first, second] = files().lockFolders(dosFormOf(folder_), ".", {});
+  EXPECT_TRUE(first.held());
+  EXPECT_FALSE(second.held());
+  // Windows reads ".." off the text: here SUB\.. would be this folder again.
+  auto [missing, here] = files().lockFolders("NOWHERE\\", "SUB\\", {});
+  EXPECT_FALSE(missing.held());
+  EXPECT_FALSE(here.held()) << "SUB does not exist";
+}
+
+// Windows has neither FIFOs nor links to devices: a folder, and its own null
+// device, which only the log may be.
+TEST_F(FileSystemTest, OnlyRegularFilesAreOpened) {
+  std::filesystem::create_directories(path("folder"));
+  expectOnlyRegularFilesOpened({"FOLDER", "NUL"}, {"FOLDER"}, "NUL");
 }
 
 }  // namespace
