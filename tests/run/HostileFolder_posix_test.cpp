@@ -22,6 +22,21 @@ void fifo(const fs::path& path) {
   ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
 }
 
+// Only the rewrite's own names go: not one that differs in case alone (which
+// a Windows folder could not hold beside it), nor a link of that name.
+TEST_F(HostileFolder, LeftoverTemporariesAreTheRewritesOwnOnly) {
+  setup();
+  write("netmail/.morvel-abcdefghij.tmp", "");
+  write("netmail/.morvel-ABCDEFGHIJ.tmp", "not ours");
+  write("elsewhere.txt", "kept");
+  fs::create_symlink(path("elsewhere.txt"), path("netmail/.morvel-link000000.tmp"));
+  EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
+  EXPECT_FALSE(exists("netmail/.morvel-abcdefghij.tmp"));
+  EXPECT_TRUE(exists("netmail/.morvel-ABCDEFGHIJ.tmp"));
+  EXPECT_TRUE(fs::is_symlink(path("netmail/.morvel-link000000.tmp")));
+  EXPECT_EQ(read("elsewhere.txt"), "kept");
+}
+
 // Opening any of these for reading or writing would block the run for ever.
 TEST_F(HostileFolder, FifoAnywhereEndsTheRunOnTheFatalScreen) {
   const struct {

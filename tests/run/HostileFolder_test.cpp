@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Host.h"
 #include "dos/Failure.h"
 
 namespace morvel::testing {
@@ -17,31 +16,15 @@ TEST_F(HostileFolder, LeftoverTemporariesOfTheRewriteAreRemoved) {
   write("netmail/.morvel-0123456789.tmp", "half a message");
   write("netmail/.morvel-abcdefghij.tmp", "");
   write("netmail/.morvel-short.tmp", "not ours");
-  // Windows folds the case of names: there it would be the file above.
-  if (!kOnWindows) write("netmail/.morvel-ABCDEFGHIJ.tmp", "not ours");
   write("netmail/morvel-0123456789.tmp", "not ours");
-  write("elsewhere.txt", "kept");
-  if (!kOnWindows) {
-    fs::create_symlink(path("elsewhere.txt"), path("netmail/.morvel-link000000.tmp"));
-  }
   fs::create_directories(path("netmail/.morvel-folder0000.tmp"));
   EXPECT_EQ(run("seg.ctl LOG:seg.log").row(3), " Finished");
   EXPECT_FALSE(exists("netmail/.morvel-0123456789.tmp"));
   EXPECT_FALSE(exists("netmail/.morvel-abcdefghij.tmp"));
-  const struct {
-    const char* name;
-    bool onWindows;  // Windows has no links, nor names that differ in case alone
-  } kept[] = {
-      {"netmail/.morvel-short.tmp", true},      {"netmail/.morvel-ABCDEFGHIJ.tmp", false},
-      {"netmail/morvel-0123456789.tmp", true},  {"netmail/.morvel-link000000.tmp", false},
-      {"netmail/.morvel-folder0000.tmp", true},
-  };
-  for (const auto& k : kept) {
-    if (k.onWindows || !kOnWindows) {
-      EXPECT_TRUE(exists(k.name)) << k.name;
-    }
+  for (const char* kept : {"netmail/.morvel-short.tmp", "netmail/morvel-0123456789.tmp",
+                           "netmail/.morvel-folder0000.tmp"}) {
+    EXPECT_TRUE(exists(kept)) << kept;
   }
-  EXPECT_EQ(read("elsewhere.txt"), "kept");
 }
 
 // A hard link planted at x.lax between its delete and its creation would be
