@@ -95,13 +95,13 @@ class SetupCheck {
       controlPath_ = trimBlanks(text);
       report_.item("no LOG: part; Morvel needs one: morvel <control file> LOG:<log file>");
     }
-    // Morvel tests the whole command text, paths and all.
-    if (contains(text, "?")) {
+    const CommandForm form = commandFormOf(text);
+    if (form == CommandForm::Usage) {
       report_.trap(0,
                    "the command line holds \"?\": Morvel shows its banner and usage and "
                    "reads nothing");
       report_.fail("the command line holds \"?\"");
-    } else if (contains(text, "VER")) {
+    } else if (form == CommandForm::Version) {
       report_.trap(0,
                    "the command line holds \"VER\" (a folder called SERVER, say): Morvel shows "
                    "its banner and reads nothing");
