@@ -1,5 +1,6 @@
 #include "check/ControlTraps.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -167,7 +168,9 @@ bool valuesUsable(const ControlReading& reading, CheckReport& report) {
     while (!flags.empty()) {
       const auto blank = flags.find(' ');
       const std::string_view word = flags.substr(0, blank);
-      if (!word.empty() && word != "CRASH" && word != "HOLD") {
+      const bool flag = std::any_of(kSubmitFlags.begin(), kSubmitFlags.end(),
+                                    [&](const SubmitFlag& f) { return word == f.word; });
+      if (!word.empty() && !flag) {
         if (!others.empty()) others += ' ';
         others += word;
       }

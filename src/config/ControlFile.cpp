@@ -49,8 +49,9 @@ ControlSettings settingsFrom(const ControlValues& values) {
   if (blank != std::string_view::npos) {
     settings.submitFlags = upperCased(trimLeadingBlanks(submit.substr(blank + 1)));
   }
-  if (contains(settings.submitFlags, "CRASH")) settings.attributeExtra += 2;
-  if (contains(settings.submitFlags, "HOLD")) settings.attributeExtra += 512;
+  for (const SubmitFlag& flag : kSubmitFlags) {
+    if (contains(settings.submitFlags, flag.word)) settings.attributeExtra += flag.bit;
+  }
   return settings;
 }
 

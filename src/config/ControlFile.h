@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "run/ControlSettings.h"
+#include "run/HeaderLayout.h"
 #include "run/Run.h"
 #include "text/ByteSource.h"
 #include "text/TextReader.h"
@@ -33,6 +34,15 @@ std::optional<KeywordMatch> matchKeyword(std::string_view line);
 
 // The five values as the lines left them, by keyword; the last line wins.
 using ControlValues = std::array<std::string, kKeywordTexts.size()>;
+
+// The words after the SUBMIT address that mark the message; a word holding
+// one anywhere counts as it.
+struct SubmitFlag {
+  std::string_view word;
+  AttributeBit bit;
+};
+inline constexpr std::array<SubmitFlag, 2> kSubmitFlags = {
+    {{"CRASH", kCrash}, {"HOLD", kHoldForPickup}}};
 
 bool allPresent(const ControlValues& values);
 // The settings the values give, SUBMIT split and the flag bits derived;
