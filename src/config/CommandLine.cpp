@@ -1,6 +1,5 @@
 #include "config/CommandLine.h"
 
-#include "console/ScreenStyle.h"
 #include "report/Screens.h"
 #include "run/Run.h"
 #include "text/Text.h"
@@ -35,12 +34,7 @@ void parseCommandLine(Run& run) {
   Console& console = run.console;
   switch (commandFormOf(text)) {
     case CommandForm::Empty:
-      console.clearScreen();
-      console.setColours(ScreenStyle::Alert);
-      console.writeLine("");
-      console.writeLine(" Command line error ");
-      console.setColours(ScreenStyle::Normal);
-      showUsage(run);
+      showCommandLineError(run);
       endRun();
     case CommandForm::Usage:
     case CommandForm::NoLog:
