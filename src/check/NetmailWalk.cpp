@@ -10,6 +10,7 @@
 #include "platform/DirListing.h"
 #include "platform/EntryState.h"
 #include "platform/Failure.h"
+#include "report/Failures.h"
 #include "run/MessagePath.h"
 #include "text/TextReader.h"
 
@@ -49,7 +50,7 @@ class Walk {
     flushMissing();
     showSteps();
     if (!stopped_) {
-      report_.fail("no message of the compiler: \"Unable to locate any MNL messages\"");
+      report_.fail("no message of the compiler: " + quotedScreenText(kNoMessageAlert));
     }
     return std::nullopt;
   }
@@ -174,7 +175,7 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
   if (folder.kind != EntryState::Folder) {
     report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
                                                    : "this is not a folder");
-    report.fail("no netmail folder: \"Unable to locate any MNL messages\"");
+    report.fail("no netmail folder: " + quotedScreenText(kNoMessageAlert));
     return std::nullopt;
   }
 
@@ -184,7 +185,7 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
   const float highest = highestListedNumber(reader, 0);
   if (highest == 0) {
     report.item("no message number in the listing");
-    report.fail("no message number: \"Unable to locate any MNL messages\"");
+    report.fail("no message number: " + quotedScreenText(kNoMessageAlert));
     return std::nullopt;
   }
   report.item("highest message number: " + digits(highest));

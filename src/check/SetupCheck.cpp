@@ -15,6 +15,7 @@
 #include "platform/EntryState.h"
 #include "platform/Failure.h"
 #include "platform/Host.h"
+#include "report/Failures.h"
 #include "report/Screens.h"
 #include "run/MessagePath.h"
 #include "text/Text.h"
@@ -127,7 +128,7 @@ class SetupCheck {
         return false;
       }
       report_.item("  Morvel would create it empty, and stop there");
-      report_.fail("no control file: \"Unable to locate ctl file\"");
+      report_.fail("no control file: " + quotedScreenText(kNoControlFileAlert));
       return false;
     }
     if (entry.kind != EntryState::File) {
@@ -141,7 +142,7 @@ class SetupCheck {
       report_.fail("the control file cannot be written (Morvel opens it to append)");
     }
     if (entry.size < 2) {
-      report_.fail("a control file under 2 bytes: \"Unable to locate ctl file\"");
+      report_.fail("a control file under 2 bytes: " + quotedScreenText(kNoControlFileAlert));
       return false;
     }
     InputFile file = openUntouched(*host);
