@@ -8,7 +8,6 @@
 #include "netmail/MessageLocator.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/DirListing.h"
-#include "platform/EntryState.h"
 #include "platform/Failure.h"
 #include "report/Failures.h"
 #include "run/MessagePath.h"
@@ -58,7 +57,7 @@ class Walk {
  private:
   std::optional<CompilerMessage> visit(float number) {
     const std::string path = messagePath(messagesDir_, number);
-    const EntryState entry = entryState(files_.hostPath(path));
+    const EntryState entry = files_.state(path);
     if (entry.kind == EntryState::Missing) {
       if (missingFrom_ == 0) missingFrom_ = number;
       missingTo_ = number;
@@ -83,7 +82,7 @@ class Walk {
       if (!folderWritable_) stop("message " + digits(number) + " is empty and cannot be deleted");
       return std::nullopt;
     }
-    InputFile file = openUntouched(files_.hostPath(path));
+    InputFile file = files_.openUntouched(path);
     TextReader reader(file);
     if (reader.atTextEnd()) {
       step(digits(number) + ": begins with 0x1A, so it has no first line");
@@ -171,7 +170,7 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
                 "DIR would list it");
   }
 
-  const EntryState folder = entryState(files.hostPath(messagesDir));
+  const EntryState folder = files.state(messagesDir);
   if (folder.kind != EntryState::Folder) {
     report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
                                                    : "this is not a folder");

@@ -12,11 +12,24 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
+bool hasDrive(std::string_view text) {
+  return text.size() >= 2 && text[1] == ':' && isLetter(text[0]);
+}
+
 }  // namespace
+
+std::string_view dosFolderOf(std::string_view path) {
+  const std::size_t drive = hasDrive(path) ? 2 : 0;
+  const auto nameEnd = path.find_last_not_of("\\/");
+  if (nameEnd == std::string_view::npos || nameEnd < drive) return path;
+  const auto separator = path.find_last_of("\\/", nameEnd);
+  if (separator == std::string_view::npos || separator < drive) return path.substr(0, drive);
+  return path.substr(0, separator + 1);
+}
 
 DosPath parseDosPath(std::string_view text) {
   if (text.empty()) throw Failure("empty path");
-  if (text.size() >= 2 && text[1] == ':' && isLetter(text[0])) text.remove_prefix(2);
+  if (hasDrive(text)) text.remove_prefix(2);
   for (unsigned char c : text) {
     if (c < 0x20 || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == '"' ||
         c == ':') {
