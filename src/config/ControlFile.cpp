@@ -55,14 +55,20 @@ ControlSettings settingsFrom(const ControlValues& values) {
   return settings;
 }
 
-std::optional<ControlSettings> readControlSettings(ByteSource& bytes) {
+ControlValues readControlValues(ByteSource& bytes, const ControlLineSeen& seen) {
   TextReader reader(bytes, kControlLineEnds);
   ControlValues values;
   while (!reader.atTextEnd()) {
-    if (auto match = matchKeyword(reader.readTextLine())) {
-      values[match->keyword] = std::move(match->value);
-    }
+    const std::string line = reader.readTextLine();
+    auto match = matchKeyword(line);
+    if (seen) seen(line, match);
+    if (match) values[match->keyword] = std::move(match->value);
   }
+  return values;
+}
+
+std::optional<ControlSettings> readControlSettings(ByteSource& bytes) {
+  const ControlValues values = readControlValues(bytes);
   if (!allPresent(values)) return std::nullopt;
   return settingsFrom(values);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ inline constexpr LineEnds kControlLineEnds = LineEnds::DosOrLineFeed;
 enum ControlKeyword : std::size_t { kOutFile, kSubmit, kNetAddress, kMaster, kMessages };
 inline constexpr std::array<std::string_view, 5> kKeywordTexts = {
     "OUTFILE ", "SUBMIT ", "NETADDRESS ", "MASTER ", "MESSAGES "};
+
+// The keyword's name, without its blank.
+constexpr std::string_view keywordName(ControlKeyword keyword) {
+  return kKeywordTexts[keyword].substr(0, kKeywordTexts[keyword].size() - 1);
+}
 
 // What one line gives: the first keyword text found anywhere in it (in any
 // letter case), where it stood, and the value taken from the line's start.
@@ -48,6 +54,12 @@ bool allPresent(const ControlValues& values);
 // The settings the values give, SUBMIT split and the flag bits derived;
 // an empty folder value stays empty.
 ControlSettings settingsFrom(const ControlValues& values);
+
+// Reads the values of a control file's bytes, line by line, the last line of
+// a keyword winning; `seen` hears each line, with what it gave, before that.
+using ControlLineSeen =
+    std::function<void(std::string_view line, const std::optional<KeywordMatch>& match)>;
+ControlValues readControlValues(ByteSource& bytes, const ControlLineSeen& seen = {});
 
 // The settings of a control file's bytes; nothing when a value is missing or
 // empty.
