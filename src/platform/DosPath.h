@@ -13,6 +13,10 @@ struct DosPath {
   std::vector<std::string> steps;  // names as written, none empty
 };
 
+bool isDosSeparator(char c);
+// A letter and a colon at the path's start.
+bool hasDriveLetter(std::string_view path);
+
 // Refuses (Failure) an empty path, bytes below 0x20, the wildcard and
 // redirection characters, and a colon anywhere but after a leading drive letter.
 DosPath parseDosPath(std::string_view text);
