@@ -1,5 +1,7 @@
 #include "check/CheckReport.h"
 
+#include "text/Text.h"
+
 namespace morvel {
 namespace {
 
@@ -16,6 +18,13 @@ std::string visible(std::string_view value) {
     shown += c == ' ' ? kShownBlank : c == '\t' ? kShownTab : c;
   }
   return shown + "\"";
+}
+
+std::string quotedScreenText(std::string_view text) {
+  std::string quoted = "\"";
+  quoted += trimBlanks(text);
+  quoted += '"';
+  return quoted;
 }
 
 void CheckReport::heading(std::string_view title) {

@@ -12,6 +12,8 @@ inline constexpr std::size_t kReportWidth = 80;
 // A value in quotes, each blank shown as a middle dot and each tab as a
 // double angle, so that what trails or pads a value can be seen.
 std::string visible(std::string_view value);
+// A screen text in quotes, without the blanks that pad it there.
+std::string quotedScreenText(std::string_view text);
 
 // What morvel-check prints: lines of code page 437 bytes, none wider than 80
 // columns. The traps are kept apart and listed at the end, then the verdict.

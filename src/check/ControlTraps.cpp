@@ -1,11 +1,11 @@
 #include "check/ControlTraps.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 #include "message/SplitAddress.h"
 #include "text/Text.h"
-#include "text/TextReader.h"
 
 namespace morvel {
 namespace {
@@ -119,21 +119,15 @@ void trapAddress(const char* what, const std::string& address, int line, CheckRe
 
 }  // namespace
 
-std::string_view keywordName(ControlKeyword keyword) {
-  const std::string_view text = kKeywordTexts[keyword];
-  return text.substr(0, text.size() - 1);
-}
-
 ControlReading readControlTraps(ByteSource& bytes, CheckReport& report) {
-  TextReader reader(bytes, kControlLineEnds);
   ControlReading reading;
   std::array<bool, kKeywordTexts.size()> fromLineStart{};
-  for (int number = 1; !reader.atTextEnd(); ++number) {
-    const std::string line = reader.readTextLine();
-    const auto match = matchKeyword(line);
+  int number = 0;
+  const auto seen = [&](std::string_view line, const std::optional<KeywordMatch>& match) {
+    ++number;
     if (!match) {
       trapNearMiss(number, line, report);
-      continue;
+      return;
     }
     trapPlacement(number, line, *match, report);
     // Past the first byte the value is a piece of the line, shown already.
@@ -146,8 +140,8 @@ ControlReading readControlTraps(ByteSource& bytes, CheckReport& report) {
     }
     from = number;
     fromLineStart[match->keyword] = match->position == 0;
-    reading.values[match->keyword] = match->value;
-  }
+  };
+  reading.values = readControlValues(bytes, seen);
   return reading;
 }
 
@@ -167,7 +161,9 @@ bool valuesUsable(const ControlReading& reading, CheckReport& report) {
     while (!flags.empty()) {
       const auto blank = flags.find(' ');
       const std::string_view word = flags.substr(0, blank);
-      if (!word.empty() && word != "CRASH" && word != "HOLD") {
+      const bool flag = std::any_of(kSubmitFlags.begin(), kSubmitFlags.end(),
+                                    [&](const SubmitFlag& f) { return word == f.word; });
+      if (!word.empty() && !flag) {
         if (!others.empty()) others += ' ';
         others += word;
       }

@@ -16,9 +16,6 @@ struct ControlReading {
   std::array<int, kKeywordTexts.size()> lineOf{};  // 0: no line gave it
 };
 
-// The keyword's name, without its blank.
-std::string_view keywordName(ControlKeyword keyword);
-
 // Reads the control file's bytes with Morvel's own reader, one line at a time,
 // and reports each trap a line holds: a keyword that is indented, stands
 // inside a line or a word, or follows a comment mark; a value carrying a

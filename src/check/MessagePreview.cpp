@@ -28,14 +28,6 @@ constexpr Word kWords[] = {
     {"destZone", HeaderField::destZone, nullptr, false},
 };
 
-struct Bit {
-  unsigned value;
-  const char* name;
-};
-
-constexpr Bit kBits[] = {{0x0001, "Private"},  {0x0002, "Crash"}, {0x0010, "FileAttached"},
-                         {0x0080, "KillSent"}, {0x0100, "Local"}, {0x0200, "HoldForPickup"}};
-
 unsigned wordAt(const std::string& bytes, std::size_t offset) {
   return static_cast<unsigned char>(bytes[offset]) |
          static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
@@ -108,8 +100,8 @@ void previewMessage(RunContext context, const ControlReading& reading,
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%04X", attribute);
   std::string names;
-  for (const Bit& bit : kBits) {
-    if (!(attribute & bit.value)) continue;
+  for (const NamedAttributeBit& bit : kAttributeBits) {
+    if (!(attribute & bit.bit)) continue;
     names += names.empty() ? " " : ", ";
     names += bit.name;
   }

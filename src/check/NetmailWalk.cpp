@@ -10,7 +10,7 @@
 #include "netmail/MessageLocator.h"
 #include "platform/CommandInterpreter.h"
 #include "platform/DirListing.h"
-#include "platform/EntryState.h"
+#include "report/Failures.h"
 #include "text/TextReader.h"
 
 namespace morvel {
@@ -49,7 +49,7 @@ class Walk {
     flushMissing();
     showSteps();
     if (!stopped_) {
-      report_.fail("no message of the compiler: \"Unable to locate any MNL messages\"");
+      report_.fail("no message of the compiler: " + quotedScreenText(kNoMessageAlert));
     }
     return std::nullopt;
   }
@@ -57,7 +57,7 @@ class Walk {
  private:
   std::optional<CompilerMessage> visit(float number) {
     const std::string path = messagePath(messagesDir_, number);
-    const EntryState entry = entryState(files_.hostPath(path));
+    const EntryState entry = files_.state(path);
     if (entry.kind == EntryState::Missing) {
       if (missingFrom_ == 0) missingFrom_ = number;
       missingTo_ = number;
@@ -82,7 +82,7 @@ class Walk {
       if (!folderWritable_) stop("message " + digits(number) + " is empty and cannot be deleted");
       return std::nullopt;
     }
-    InputFile file = openUntouched(files_.hostPath(path));
+    InputFile file = files_.openUntouched(path);
     TextReader reader(file);
     if (reader.atTextEnd()) {
       step(digits(number) + ": begins with 0x1A, so it has no first line");
@@ -170,11 +170,11 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
                 "DIR would list it");
   }
 
-  const EntryState folder = entryState(files.hostPath(messagesDir));
+  const EntryState folder = files.state(messagesDir);
   if (folder.kind != EntryState::Folder) {
     report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
                                                    : "this is not a folder");
-    report.fail("no netmail folder: \"Unable to locate any MNL messages\"");
+    report.fail("no netmail folder: " + quotedScreenText(kNoMessageAlert));
     return std::nullopt;
   }
 
@@ -184,7 +184,7 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
   const float highest = highestListedNumber(reader, 0);
   if (highest == 0) {
     report.item("no message number in the listing");
-    report.fail("no message number: \"Unable to locate any MNL messages\"");
+    report.fail("no message number: " + quotedScreenText(kNoMessageAlert));
     return std::nullopt;
   }
   report.item("highest message number: " + digits(highest));

@@ -14,8 +14,7 @@
 #include "message/DateStamp.h"
 #include "message/SplitAddress.h"
 #include "netmail/FolderScan.h"
-#include "platform/EntryState.h"
-#include "platform/Host.h"
+#include "report/Failures.h"
 #include "report/Screens.h"
 #include "text/Text.h"
 
@@ -23,14 +22,6 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kNameColumn = 12;
-
-std::string parentOf(const std::string& hostPath) {
-  const auto slash = hostPath.find_last_of(kOnWindows ? "\\/" : "/");
-  if (slash == std::string::npos) return ".";
-  // A root keeps its separator: "/", or "C:\" on Windows.
-  const bool root = slash == 0 || (kOnWindows && slash == 2 && hostPath[1] == ':');
-  return hostPath.substr(0, root ? slash + 1 : slash);
-}
 
 std::string describe(const EntryState& entry) {
   std::string text;
@@ -50,16 +41,15 @@ std::string describe(const EntryState& entry) {
   return text + (entry.writable ? ", can be written" : ", cannot be written");
 }
 
-// The DOS path and the Linux path it maps to; nothing when the mapping refuses it.
-std::optional<std::string> mapped(FileSystem& files, const char* what, const std::string& dosPath,
-                                  CheckReport& report) {
+// Reports the DOS path and the host path it maps to; false when the mapping
+// refuses it.
+bool mapped(FileSystem& files, const char* what, const std::string& dosPath, CheckReport& report) {
   try {
-    std::string host = files.hostPath(dosPath);
-    report.item(std::string(what) + " " + visible(dosPath) + " -> " + host);
-    return host;
+    report.item(std::string(what) + " " + visible(dosPath) + " -> " + files.hostPath(dosPath));
+    return true;
   } catch (const Failure&) {
     report.item(std::string(what) + " " + visible(dosPath) + ": refused by the path mapping");
-    return std::nullopt;
+    return false;
   }
 }
 
@@ -73,7 +63,7 @@ class SetupCheck {
     if (readControl()) {
       showValues();
       paths();
-      if (messagesHost_) {
+      if (messagesMapped_) {
         if (const auto message = walkNetmailFolder(platform_, settings_.messagesDir, report_)) {
           compose(*message);
         }
@@ -95,13 +85,13 @@ class SetupCheck {
       controlPath_ = trimBlanks(text);
       report_.item("no LOG: part; Morvel needs one: morvel <control file> LOG:<log file>");
     }
-    // Morvel tests the whole command text, paths and all.
-    if (contains(text, "?")) {
+    const CommandForm form = commandFormOf(text);
+    if (form == CommandForm::Usage) {
       report_.trap(0,
                    "the command line holds \"?\": Morvel shows its banner and usage and "
                    "reads nothing");
       report_.fail("the command line holds \"?\"");
-    } else if (contains(text, "VER")) {
+    } else if (form == CommandForm::Version) {
       report_.trap(0,
                    "the command line holds \"VER\" (a folder called SERVER, say): Morvel shows "
                    "its banner and reads nothing");
@@ -111,23 +101,22 @@ class SetupCheck {
 
   bool readControl() {
     report_.heading("Control file");
-    const auto host = mapped(files_, "control file", controlPath_, report_);
-    if (!host) {
+    if (!mapped(files_, "control file", controlPath_, report_)) {
       report_.fail("the path mapping refuses the control file's path");
       return false;
     }
-    const EntryState entry = entryState(*host);
+    const EntryState entry = files_.state(controlPath_);
     report_.item("  " + describe(entry));
     if (entry.kind == EntryState::Missing) {
       // Morvel's touch makes no file behind a link, nor in a folder it cannot write.
-      const EntryState folder = entryState(parentOf(*host));
+      const EntryState folder = files_.folderState(controlPath_);
       if (entry.link || folder.kind != EntryState::Folder || !folder.writable) {
-        report_.item("  its folder " + parentOf(*host) + ": " + describe(folder));
+        report_.item("  its folder " + files_.hostFolderOf(controlPath_) + ": " + describe(folder));
         report_.fail("the control file cannot be created (the fatal screen)");
         return false;
       }
       report_.item("  Morvel would create it empty, and stop there");
-      report_.fail("no control file: \"Unable to locate ctl file\"");
+      report_.fail("no control file: " + quotedScreenText(kNoControlFileAlert));
       return false;
     }
     if (entry.kind != EntryState::File) {
@@ -141,10 +130,10 @@ class SetupCheck {
       report_.fail("the control file cannot be written (Morvel opens it to append)");
     }
     if (entry.size < 2) {
-      report_.fail("a control file under 2 bytes: \"Unable to locate ctl file\"");
+      report_.fail("a control file under 2 bytes: " + quotedScreenText(kNoControlFileAlert));
       return false;
     }
-    InputFile file = openUntouched(*host);
+    InputFile file = files_.openUntouched(controlPath_);
     reading_ = readControlTraps(file, report_);
     settings_ = settingsFrom(reading_.values);
     return true;
@@ -174,18 +163,19 @@ class SetupCheck {
   void paths() {
     report_.heading("Paths, as Morvel maps them");
     if (!reading_.values[kMessages].empty()) {
-      messagesHost_ = mapped(files_, "netmail folder", settings_.messagesDir, report_);
-      if (messagesHost_) {
-        const EntryState folder = entryState(*messagesHost_);
+      messagesMapped_ = mapped(files_, "netmail folder", settings_.messagesDir, report_);
+      if (messagesMapped_) {
+        const std::string host = files_.hostPath(settings_.messagesDir);
+        const EntryState folder = files_.state(settings_.messagesDir);
         report_.item("  " + describe(folder));
         if (folder.kind != EntryState::Folder) {
           report_.trap(
               reading_.lineOf[kMessages],
-              "the netmail folder " + *messagesHost_ +
+              "the netmail folder " + host +
                   (folder.kind == EntryState::Missing ? " does not exist" : " is not a folder"));
         } else if (!folder.writable) {
           report_.trap(reading_.lineOf[kMessages],
-                       "the netmail folder " + *messagesHost_ + " cannot be written");
+                       "the netmail folder " + host + " cannot be written");
         }
       } else {
         report_.trap(reading_.lineOf[kMessages],
@@ -200,9 +190,10 @@ class SetupCheck {
       mapped(files_, "master folder (never opened)", settings_.masterDir, report_);
     }
     const std::string& current = files_.currentFolder();
-    const EntryState folder = entryState(current);
+    // The folder the listing file is made in is the current one.
+    const EntryState folder = files_.folderState(kListingFile);
     report_.item("current folder " + current + ": " + describe(folder));
-    const EntryState listing = entryState(files_.hostPath(kListingFile));
+    const EntryState listing = files_.state(kListingFile);
     if (listing.kind != EntryState::Missing) {
       report_.item("  x.lax is there already: " + describe(listing) + "; Morvel deletes it");
     }
@@ -246,17 +237,16 @@ class SetupCheck {
       report_.fail("the log path is empty (fatal screen, after the rewrite)");
       return;
     }
-    const auto host = mapped(files_, "log file", *logPath_, report_);
-    if (!host) {
+    if (!mapped(files_, "log file", *logPath_, report_)) {
       report_.fail("the path mapping refuses the log path");
       return;
     }
-    const EntryState entry = entryState(*host);
+    const EntryState entry = files_.state(*logPath_);
     report_.item("  " + describe(entry));
     bool usable = entry.kind == EntryState::File && entry.writable;
     if (entry.kind == EntryState::Missing && !entry.link) {
-      const EntryState folder = entryState(parentOf(*host));
-      report_.item("  its folder " + parentOf(*host) + ": " + describe(folder));
+      const EntryState folder = files_.folderState(*logPath_);
+      report_.item("  its folder " + files_.hostFolderOf(*logPath_) + ": " + describe(folder));
       usable = folder.kind == EntryState::Folder && folder.writable;
     }
     if (!usable) {
@@ -272,7 +262,7 @@ class SetupCheck {
   std::optional<std::string> logPath_;
   ControlReading reading_;
   ControlSettings settings_;
-  std::optional<std::string> messagesHost_;
+  bool messagesMapped_ = false;
   std::string success_;
 };
 

@@ -1,6 +1,5 @@
 #include "config/CommandLine.h"
 
-#include "console/ScreenStyle.h"
 #include "report/Screens.h"
 #include "run/Run.h"
 #include "text/Text.h"
@@ -22,35 +21,35 @@ std::optional<CommandPaths> cutAtLog(std::string_view commandText) {
                       std::string(commandText.substr(marker + 5))};
 }
 
+CommandForm commandFormOf(std::string_view commandText) {
+  if (commandText.empty()) return CommandForm::Empty;
+  if (contains(commandText, "?")) return CommandForm::Usage;
+  if (contains(commandText, "VER")) return CommandForm::Version;
+  if (!cutAtLog(commandText)) return CommandForm::NoLog;
+  return CommandForm::Paths;
+}
+
 void parseCommandLine(Run& run) {
   const std::string text = commandTextOf(run.commandTail);
   Console& console = run.console;
-  if (text.empty()) {
-    console.clearScreen();
-    console.setColours(ScreenStyle::Alert);
-    console.writeLine("");
-    console.writeLine(" Command line error ");
-    console.setColours(ScreenStyle::Normal);
-    showUsage(run);
-    endRun();
-  }
-  if (contains(text, "?")) {
-    showBanner(run);
-    showUsage(run);
-    endRun();
-  }
-  if (contains(text, "VER")) {
-    showBanner(run);
-    console.writeLine("");
-    console.writeLine("");
-    endRun();
+  switch (commandFormOf(text)) {
+    case CommandForm::Empty:
+      showCommandLineError(run);
+      endRun();
+    case CommandForm::Usage:
+    case CommandForm::NoLog:
+      showBanner(run);
+      showUsage(run);
+      endRun();
+    case CommandForm::Version:
+      showBanner(run);
+      console.writeLine("");
+      console.writeLine("");
+      endRun();
+    case CommandForm::Paths:
+      break;
   }
   auto paths = cutAtLog(text);
-  if (!paths) {
-    showBanner(run);
-    showUsage(run);
-    endRun();
-  }
   run.context.controlPath = std::move(paths->controlPath);
   run.context.logPath = std::move(paths->logPath);
 }

@@ -20,6 +20,11 @@ struct CommandPaths {
 };
 std::optional<CommandPaths> cutAtLog(std::string_view commandText);
 
+// What a command text asks for, tested in this order: nothing given; a "?"
+// or a "VER" anywhere in it, paths and all; no " LOG:" to cut at; the paths.
+enum class CommandForm { Empty, Usage, Version, NoLog, Paths };
+CommandForm commandFormOf(std::string_view commandText);
+
 // Stores controlPath and logPath, or shows the usage, banner, version or
 // command-line error screen and ends the run.
 void parseCommandLine(Run& run);

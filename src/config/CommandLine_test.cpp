@@ -130,6 +130,26 @@ INSTANTIATE_TEST_SUITE_P(
         paths("seg.ctl LOG:seg.log\r?", "SEG.CTL", "SEG.LOG"),
         paths(std::string("seg.ctl LOG:seg.log\0VER", 23), "SEG.CTL", "SEG.LOG")));
 
+// morvel-check takes the form from here too, so the order of the tests is pinned.
+TEST(CommandForm, FirstTestThatAppliesDecides) {
+  const struct {
+    const char* text;
+    CommandForm form;
+  } kCases[] = {
+      {"", CommandForm::Empty},
+      {" ", CommandForm::NoLog},
+      {"VER ? LOG:X", CommandForm::Usage},
+      {"SERVER\\SEG.CTL LOG:X", CommandForm::Version},
+      {"SEG.CTL LOG:VER.LOG", CommandForm::Version},
+      {"SEG.CTL LOG:?", CommandForm::Usage},
+      {"SEG.CTL", CommandForm::NoLog},
+      {"LOG:X", CommandForm::NoLog},
+      {"SEG.CTL LOG:", CommandForm::Paths},
+      {" LOG:", CommandForm::Paths},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(commandFormOf(c.text), c.form) << c.text;
+}
+
 class CommandLine : public RunTest {
  protected:
   // Every entry under the folder, folders and empty files included.

@@ -49,19 +49,26 @@ ControlSettings settingsFrom(const ControlValues& values) {
   if (blank != std::string_view::npos) {
     settings.submitFlags = upperCased(trimLeadingBlanks(submit.substr(blank + 1)));
   }
-  if (contains(settings.submitFlags, "CRASH")) settings.attributeExtra += 2;
-  if (contains(settings.submitFlags, "HOLD")) settings.attributeExtra += 512;
+  for (const SubmitFlag& flag : kSubmitFlags) {
+    if (contains(settings.submitFlags, flag.word)) settings.attributeExtra += flag.bit;
+  }
   return settings;
 }
 
-std::optional<ControlSettings> readControlSettings(ByteSource& bytes) {
+ControlValues readControlValues(ByteSource& bytes, const ControlLineSeen& seen) {
   TextReader reader(bytes, kControlLineEnds);
   ControlValues values;
   while (!reader.atTextEnd()) {
-    if (auto match = matchKeyword(reader.readTextLine())) {
-      values[match->keyword] = std::move(match->value);
-    }
+    const std::string line = reader.readTextLine();
+    auto match = matchKeyword(line);
+    if (seen) seen(line, match);
+    if (match) values[match->keyword] = std::move(match->value);
   }
+  return values;
+}
+
+std::optional<ControlSettings> readControlSettings(ByteSource& bytes) {
+  const ControlValues values = readControlValues(bytes);
   if (!allPresent(values)) return std::nullopt;
   return settingsFrom(values);
 }

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "run/ControlSettings.h"
+#include "run/HeaderLayout.h"
 #include "run/Run.h"
 #include "text/ByteSource.h"
 #include "text/TextReader.h"
@@ -22,6 +24,11 @@ enum ControlKeyword : std::size_t { kOutFile, kSubmit, kNetAddress, kMaster, kMe
 inline constexpr std::array<std::string_view, 5> kKeywordTexts = {
     "OUTFILE ", "SUBMIT ", "NETADDRESS ", "MASTER ", "MESSAGES "};
 
+// The keyword's name, without its blank.
+constexpr std::string_view keywordName(ControlKeyword keyword) {
+  return kKeywordTexts[keyword].substr(0, kKeywordTexts[keyword].size() - 1);
+}
+
 // What one line gives: the first keyword text found anywhere in it (in any
 // letter case), where it stood, and the value taken from the line's start.
 struct KeywordMatch {
@@ -34,10 +41,25 @@ std::optional<KeywordMatch> matchKeyword(std::string_view line);
 // The five values as the lines left them, by keyword; the last line wins.
 using ControlValues = std::array<std::string, kKeywordTexts.size()>;
 
+// The words after the SUBMIT address that mark the message; a word holding
+// one anywhere counts as it.
+struct SubmitFlag {
+  std::string_view word;
+  AttributeBit bit;
+};
+inline constexpr std::array<SubmitFlag, 2> kSubmitFlags = {
+    {{"CRASH", kCrash}, {"HOLD", kHoldForPickup}}};
+
 bool allPresent(const ControlValues& values);
 // The settings the values give, SUBMIT split and the flag bits derived;
 // an empty folder value stays empty.
 ControlSettings settingsFrom(const ControlValues& values);
+
+// Reads the values of a control file's bytes, line by line, the last line of
+// a keyword winning; `seen` hears each line, with what it gave, before that.
+using ControlLineSeen =
+    std::function<void(std::string_view line, const std::optional<KeywordMatch>& match)>;
+ControlValues readControlValues(ByteSource& bytes, const ControlLineSeen& seen = {});
 
 // The settings of a control file's bytes; nothing when a value is missing or
 // empty.

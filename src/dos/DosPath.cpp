@@ -8,15 +8,29 @@ namespace {
 bool isLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 }  // namespace
 
+bool isDosSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool hasDriveLetter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && isLetter(path[0]);
+}
+
+std::string_view dosFolderOf(std::string_view path) {
+  const std::size_t drive = hasDriveLetter(path) ? 2 : 0;
+  const auto nameEnd = path.find_last_not_of("\\/");
+  if (nameEnd == std::string_view::npos || nameEnd < drive) return path;
+  const auto separator = path.find_last_of("\\/", nameEnd);
+  if (separator == std::string_view::npos || separator < drive) return path.substr(0, drive);
+  return path.substr(0, separator + 1);
+}
+
 DosPath parseDosPath(std::string_view text) {
   if (text.empty()) throw Failure("empty path");
-  if (text.size() >= 2 && text[1] == ':' && isLetter(text[0])) text.remove_prefix(2);
+  if (hasDriveLetter(text)) text.remove_prefix(2);
   for (unsigned char c : text) {
     if (c < 0x20 || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == '"' ||
         c == ':') {
@@ -24,10 +38,10 @@ DosPath parseDosPath(std::string_view text) {
     }
   }
   DosPath path;
-  path.fromRoot = !text.empty() && isSeparator(text.front());
+  path.fromRoot = !text.empty() && isDosSeparator(text.front());
   std::string step;
   for (char c : text) {
-    if (!isSeparator(c)) {
+    if (!isDosSeparator(c)) {
       step += c;
     } else if (!step.empty()) {
       path.steps.push_back(std::move(step));

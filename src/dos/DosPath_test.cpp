@@ -51,5 +51,26 @@ TEST(DosPath, DrivesAndSeparators) {
   }
 }
 
+TEST(DosPath, FolderOfAPathKeepsItsDriveAndSeparators) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"SEG.LOG", ""},
+      {"C:SEG.LOG", "C:"},
+      {"C:\\SEG.LOG", "C:\\"},
+      {"\\SEG.LOG", "\\"},
+      {"LOGS\\SEG.LOG", "LOGS\\"},
+      {"LOGS//SEG.LOG", "LOGS//"},
+      {"C:\\MNL\\LOGS\\SEG.LOG", "C:\\MNL\\LOGS\\"},
+      {"LOGS\\OLD\\\\", "LOGS\\"},  // the last name is a folder's
+      {"..\\SEG.LOG", "..\\"},
+      {"\\", "\\"},
+      {"C:", "C:"},
+      {"C:\\", "C:\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dosFolderOf(c.path), c.folder) << c.path;
+}
+
 }  // namespace
 }  // namespace morvel

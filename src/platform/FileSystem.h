@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dos/FolderIndex.h"
+#include "platform/EntryState.h"
 #include "platform/Files.h"
 #include "platform/Folder.h"
 #include "platform/Lock.h"
@@ -28,6 +29,16 @@ class FileSystem {
 
   // The path on the host system (Linux or Windows) that a DOS path names.
   std::string hostPath(std::string_view dosPath);
+  // The host path of the folder where a missing file at a DOS path would be
+  // made; the current folder for a bare name.
+  std::string hostFolderOf(std::string_view dosPath);
+
+  // What stands at a DOS path, and at the folder it is in, looked at without
+  // opening or changing anything.
+  EntryState state(std::string_view dosPath);
+  EntryState folderState(std::string_view dosPath);
+  // Reads a regular file without a trace, as entry states are looked at.
+  InputFile openUntouched(std::string_view dosPath);
 
   // Opens for appending with write access and closes again; creates a
   // missing file. Never writes a byte, nor creates a file behind a link.

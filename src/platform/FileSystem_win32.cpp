@@ -20,22 +20,10 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool isLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-bool hasDrive(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && isLetter(path[0]);
-}
-
 // "C:" of a folder on a drive, "\\server\share" of one on a share.
 std::string rootOf(const std::string& folder) {
-  if (hasDrive(folder)) return folder.substr(0, 2);
-  if (folder.size() > 2 && isSeparator(folder[0]) && isSeparator(folder[1])) {
+  if (hasDriveLetter(folder)) return folder.substr(0, 2);
+  if (folder.size() > 2 && isDosSeparator(folder[0]) && isDosSeparator(folder[1])) {
     std::size_t end = folder.find_first_of("\\/", 2);
     if (end != std::string::npos) end = folder.find_first_of("\\/", end + 1);
     return folder.substr(0, end);
@@ -46,7 +34,7 @@ std::string rootOf(const std::string& folder) {
 std::string joined(std::string base, const std::vector<std::string>& steps) {
   for (const std::string& step : steps) {
     // "C:" names the drive's current folder: nothing goes between.
-    if (!base.empty() && !isSeparator(base.back()) && base.back() != ':') base += '\\';
+    if (!base.empty() && !isDosSeparator(base.back()) && base.back() != ':') base += '\\';
     base += step;
   }
   return base;
@@ -153,8 +141,8 @@ bool isNullDevice(const std::string& path) {
 }  // namespace
 
 FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(currentFolder)) {
-  while (currentFolder_.size() > 1 && isSeparator(currentFolder_.back()) &&
-         !(currentFolder_.size() == 3 && hasDrive(currentFolder_))) {
+  while (currentFolder_.size() > 1 && isDosSeparator(currentFolder_.back()) &&
+         !(currentFolder_.size() == 3 && hasDriveLetter(currentFolder_))) {
     currentFolder_.pop_back();
   }
 }
@@ -162,16 +150,33 @@ FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(cur
 // Drive letters and separators as written; the file system itself ignores case.
 std::string FileSystem::hostPath(std::string_view dosPath) {
   const DosPath path = parseDosPath(dosPath);
-  if (hasDrive(dosPath)) {
+  if (hasDriveLetter(dosPath)) {
     const std::string drive(dosPath.substr(0, 2));
     const bool sameDrive =
-        hasDrive(currentFolder_) && (currentFolder_[0] | 0x20) == (drive[0] | 0x20);
+        hasDriveLetter(currentFolder_) && (currentFolder_[0] | 0x20) == (drive[0] | 0x20);
     if (path.fromRoot) return joined(drive + "\\", path.steps);
     // The current folder of another drive is the system's to know.
     return sameDrive ? joined(currentFolder_, path.steps) : joined(drive, path.steps);
   }
   if (path.fromRoot) return joined(rootOf(currentFolder_) + "\\", path.steps);
   return joined(currentFolder_, path.steps);
+}
+
+std::string FileSystem::hostFolderOf(std::string_view dosPath) {
+  const std::string_view folder = dosFolderOf(dosPath);
+  return folder.empty() ? currentFolder_ : hostPath(folder);
+}
+
+EntryState FileSystem::state(std::string_view dosPath) {
+  return entryState(hostPath(dosPath));
+}
+
+EntryState FileSystem::folderState(std::string_view dosPath) {
+  return entryState(hostFolderOf(dosPath));
+}
+
+InputFile FileSystem::openUntouched(std::string_view dosPath) {
+  return morvel::openUntouched(hostPath(dosPath));
 }
 
 void FileSystem::touch(std::string_view dosPath) {
@@ -248,7 +253,7 @@ Folder FileSystem::folderAt(std::string_view dosFolder) {
 
 void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
   std::string folder = hostPath(dosFolder);
-  if (!isSeparator(folder.back())) folder += '\\';
+  if (!isDosSeparator(folder.back())) folder += '\\';
   forEachFound(folder + std::string(kTemporaryPrefix) + "*", [&](const WIN32_FIND_DATAW& found) {
     const std::string name = wideToCp437(found.cFileName);
     if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return;

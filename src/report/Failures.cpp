@@ -24,7 +24,7 @@ void showAlert(Console& console, std::string_view text, std::string_view rest = 
 
 void failNoMessage(Run& run) {
   Console& console = run.console;
-  showAlert(console, " Unable to locate any MNL messages ");
+  showAlert(console, kNoMessageAlert);
   appendLogLines(run, {" Morvel FATAL ERROR", "",
                        " Unable to locate any valid MNL messages in netmail folder", ""});
   console.beep();
@@ -33,7 +33,7 @@ void failNoMessage(Run& run) {
 
 void failNoControlFile(Run& run) {
   Console& console = run.console;
-  showAlert(console, " Unable to locate ctl file ", run.context.controlPath);
+  showAlert(console, kNoControlFileAlert, run.context.controlPath);
   if (!run.context.logPath.empty()) {
     appendLogLines(run, {" Morvel FATAL ERROR", "", " Unable to locate CTL file", ""});
   }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string_view>
+
 namespace morvel {
+
+// The alerts as the screen shows them, padded with a blank each side.
+inline constexpr std::string_view kNoMessageAlert = " Unable to locate any MNL messages ";
+inline constexpr std::string_view kNoControlFileAlert = " Unable to locate ctl file ";
 
 struct Run;
 

@@ -98,6 +98,16 @@ void showUsage(Run& run) {
   console.setColours(ScreenStyle::Normal);
 }
 
+void showCommandLineError(Run& run) {
+  Console& console = run.console;
+  console.clearScreen();
+  console.setColours(ScreenStyle::Alert);
+  console.writeLine("");
+  console.writeLine(" Command line error ");
+  console.setColours(ScreenStyle::Normal);
+  showUsage(run);
+}
+
 void showFinalScreen(Run& run) {
   Console& console = run.console;
   console.writeLine("");

@@ -13,7 +13,7 @@ struct ControlSettings {
   std::string netAddress;           // the origin
   std::string masterDir;            // ends with a backslash
   std::string messagesDir;          // the netmail folder; ends with a backslash
-  std::int16_t attributeExtra = 0;  // 2 for CRASH, 512 for HOLD
+  std::int16_t attributeExtra = 0;  // the SUBMIT flags' attribute bits
 };
 
 }  // namespace morvel
