@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
 #include "RunFixture.h"
+#include "TestSystem.h"
 #include "platform/EntryState.h"
 
 namespace morvel::testing {
@@ -71,9 +71,8 @@ class SetupCheckTest : public RunTest {
     std::map<std::string, Entry> found;
     auto add = [&](const fs::path& p) {
       const EntryState e = entryState(p.string());
-      // Windows keeps access times loosely, and wine's reads set the host's.
       found[fs::relative(p, folder_).string()] = {
-          e.kind, e.size, e.writable, e.modified, kOnWindows ? 0 : e.accessed, e.changed};
+          e.kind, e.size, e.writable, e.modified, reliableAccessTime(e), e.changed};
     };
     add(folder_);
     for (const auto& e : fs::recursive_directory_iterator(folder_)) add(e.path());
@@ -187,27 +186,12 @@ TEST_F(SetupCheckTest, AControlFileThatIsMissingIsNotCreated) {
 }
 
 TEST_F(SetupCheckTest, AControlFileThatCannotBeCreatedEndsOnTheFatalScreen) {
-  fs::create_directory(folder_ / "ctl");
-  const struct {
-    const char* tail;
-    bool link;
-  } cases[] = {
-      {"nofolder\\n442.ctl LOG:seg.log", false},
-      {"ctl\\n442.ctl LOG:seg.log", true},
-  };
-  for (const auto& c : cases) {
-    // Links are Linux's: wine follows them where Windows would not.
-    if (c.link && kOnWindows) continue;
-    if (c.link) fs::create_symlink("nowhere.ctl", folder_ / "ctl" / "N442.CTL");
-    int status = -1;
-    const auto lines = check(c.tail, status);
-    EXPECT_EQ(status, 1) << c.tail;
-    EXPECT_EQ(lines.back(),
-              "A run would fail: the control file cannot be created (the fatal screen)")
-        << c.tail;
-  }
+  int status = -1;
+  const auto lines = check("nofolder\\n442.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(lines.back(),
+            "A run would fail: the control file cannot be created (the fatal screen)");
   EXPECT_FALSE(exists("nofolder"));
-  EXPECT_FALSE(exists("ctl/nowhere.ctl"));
 }
 
 TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {

@@ -31,7 +31,6 @@ CommandForm commandFormOf(std::string_view commandText) {
 
 void parseCommandLine(Run& run) {
   const std::string text = commandTextOf(run.commandTail);
-  Console& console = run.console;
   switch (commandFormOf(text)) {
     case CommandForm::Empty:
       showCommandLineError(run);
@@ -42,9 +41,7 @@ void parseCommandLine(Run& run) {
       showUsage(run);
       endRun();
     case CommandForm::Version:
-      showBanner(run);
-      console.writeLine("");
-      console.writeLine("");
+      showVersion(run);
       endRun();
     case CommandForm::Paths:
       break;

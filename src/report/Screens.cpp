@@ -108,6 +108,12 @@ void showCommandLineError(Run& run) {
   showUsage(run);
 }
 
+void showVersion(Run& run) {
+  showBanner(run);
+  run.console.writeLine("");
+  run.console.writeLine("");
+}
+
 void showFinalScreen(Run& run) {
   Console& console = run.console;
   console.writeLine("");

@@ -38,6 +38,8 @@ class WaitOnStatusLine {
 void showUsage(Run& run);
 // A cleared screen with the error line in Alert colours, then the usage.
 void showCommandLineError(Run& run);
+// The banner alone, as `ver` asks.
+void showVersion(Run& run);
 void showFinalScreen(Run& run);
 // The screen every unexpected failure ends on; writes no file.
 [[noreturn]] void failFatal(Run& run);
