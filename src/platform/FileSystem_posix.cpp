@@ -112,23 +112,6 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
   return host;
 }
 
-std::string FileSystem::hostFolderOf(std::string_view dosPath) {
-  const std::string_view folder = dosFolderOf(dosPath);
-  return folder.empty() ? currentFolder_ : hostPath(folder);
-}
-
-EntryState FileSystem::state(std::string_view dosPath) {
-  return entryState(hostPath(dosPath));
-}
-
-EntryState FileSystem::folderState(std::string_view dosPath) {
-  return entryState(hostFolderOf(dosPath));
-}
-
-InputFile FileSystem::openUntouched(std::string_view dosPath) {
-  return morvel::openUntouched(hostPath(dosPath));
-}
-
 void FileSystem::noteMade(const std::string& hostPath) {
   const auto slash = hostPath.rfind('/');
   const auto it = folders_.find(slash == 0 ? "/" : hostPath.substr(0, slash));

@@ -162,23 +162,6 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
   return joined(currentFolder_, path.steps);
 }
 
-std::string FileSystem::hostFolderOf(std::string_view dosPath) {
-  const std::string_view folder = dosFolderOf(dosPath);
-  return folder.empty() ? currentFolder_ : hostPath(folder);
-}
-
-EntryState FileSystem::state(std::string_view dosPath) {
-  return entryState(hostPath(dosPath));
-}
-
-EntryState FileSystem::folderState(std::string_view dosPath) {
-  return entryState(hostFolderOf(dosPath));
-}
-
-InputFile FileSystem::openUntouched(std::string_view dosPath) {
-  return morvel::openUntouched(hostPath(dosPath));
-}
-
 void FileSystem::touch(std::string_view dosPath) {
   openOrFail(hostPath(dosPath), FILE_APPEND_DATA, OPEN_ALWAYS, "touch").close();
 }
