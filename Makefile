@@ -19,7 +19,7 @@ WINDOWS_BUILD ?= build-windows
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 .PHONY: all build test test-packages demo package format check-format sanitize fuzz clean \
-  windows windows-test windows-package
+  windows windows-test windows-package test-arm64 test-armhf test-s390x
 
 all: build
 
@@ -67,6 +67,26 @@ windows-package:
 	rm -f morvel-*-win64.zip
 	cp $(WINDOWS_BUILD)/morvel-*-win64.zip .
 
+# Debian's cross builds, their tests under qemu-user beside the x86-64 build:
+# arm64 and armhf for the Raspberry Pi, s390x to prove the bytes do not
+# depend on the host's byte order. build-<arch> for each.
+CROSS_ARCHES = arm64 armhf s390x
+TRIPLET_arm64 = aarch64-linux-gnu
+TRIPLET_armhf = arm-linux-gnueabihf
+TRIPLET_s390x = s390x-linux-gnu
+QEMU_arm64 = qemu-aarch64
+QEMU_armhf = qemu-arm
+QEMU_s390x = qemu-s390x
+cross_needs = g++-$(TRIPLET_$1):$(TRIPLET_$1)-g++ cmake:cmake
+cross_test_needs = $(call cross_needs,$1) googletest qemu-user:$(QEMU_$1) libfaketime python3:python3
+cross_configure = cmake -S . -B $2 -DCMAKE_TOOLCHAIN_FILE=cmake/$(TRIPLET_$1).cmake -DCMAKE_BUILD_TYPE=Release
+
+$(addprefix test-,$(CROSS_ARCHES)): test-%: build
+	@.ci/need-packages "the $* tests" "$(call cross_test_needs,$*)"
+	$(call cross_configure,$*,build-$*) -DMORVEL_TESTS=ON -DMORVEL_LINUX_BINARY=$(abspath $(BUILD))/morvel >/dev/null
+	cmake --build build-$* -j $(JOBS)
+	cd build-$* && ctest --output-on-failure -j $(JOBS)
+
 # Only the demo's own output; the build's goes to a log, shown when it fails.
 demo:
 	@mkdir -p $(BUILD)
@@ -75,14 +95,20 @@ demo:
 	 { cat $(BUILD)/demo-build.log; echo "make demo: the build failed (its output above is in $(BUILD)/demo-build.log)"; exit 1; }
 	@example/run-demo $(BUILD)/morvel $(BUILD)/demo
 
-# One morvel_<version>_<arch>.deb in this folder, from a build without the tests.
+# One morvel_<version>_<arch>.deb in this folder, from a build without the
+# tests; ARCH=arm64 or ARCH=armhf (or s390x) cross-builds it for that machine.
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+ARCH ?= $(NATIVE_ARCH)
+cross_arch = $(filter-out $(NATIVE_ARCH),$(ARCH))
+PACKAGE_BUILD = build-package$(if $(cross_arch),-$(ARCH))
 package:
-	@.ci/need-packages "the package" "$(PACKAGE_NEEDS)"
-	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=OFF >/dev/null
-	cmake --build build-package -j $(JOBS)
-	rm -f morvel_*.deb build-package/morvel_*.deb
-	cd build-package && cpack -G DEB
-	mv build-package/morvel_*.deb .
+	$(if $(cross_arch),$(if $(TRIPLET_$(ARCH)),,$(error ARCH=$(ARCH): one of $(NATIVE_ARCH) $(CROSS_ARCHES))))
+	@.ci/need-packages "the package" "$(PACKAGE_NEEDS) $(if $(cross_arch),$(call cross_needs,$(ARCH)))"
+	$(if $(cross_arch),$(call cross_configure,$(ARCH),$(PACKAGE_BUILD)),cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release) -DMORVEL_TESTS=OFF >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f morvel_*_$(ARCH).deb $(PACKAGE_BUILD)/morvel_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	mv $(PACKAGE_BUILD)/morvel_*.deb .
 
 sanitize: test-packages
 	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_TESTS=ON >/dev/null
@@ -99,4 +125,5 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-san build-fuzz build-package morvel_*.deb $(WINDOWS_BUILD) morvel-*-win64.zip
+	rm -rf $(BUILD) build-san build-fuzz build-package build-package-* morvel_*.deb $(WINDOWS_BUILD) \
+	  morvel-*-win64.zip $(addprefix build-,$(CROSS_ARCHES))

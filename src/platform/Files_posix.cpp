@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/SystemError.h"
 
@@ -75,20 +76,24 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
 
 void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
   const std::uint64_t length = this->length();
+  // On a 32-bit system a file may hold more than memory can.
+  if (offset < length && length - offset > std::numeric_limits<std::size_t>::max()) {
+    throw Failure("too large to keep for putting back");
+  }
   const std::string saved =
       offset < length ? readAt(offset, static_cast<std::size_t>(length - offset)) : "";
   // A second descriptor keeps the file, and its lock, for putting it back
   // when the close itself reports a failed write.
   FileHandle spare(dup(handle_.fd()));
   if (spare.fd() < 0) failWithSystemError("dup");
-  std::uint64_t written = 0;
+  std::size_t written = 0;
   try {
     while (written < bytes.size()) {
       const ssize_t n = pwrite(handle_.fd(), bytes.data() + written, bytes.size() - written,
                                static_cast<off_t>(offset + written));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) failWithSystemError("write");
-      written += static_cast<std::uint64_t>(n);
+      written += static_cast<std::size_t>(n);
     }
     // A device such as /dev/null takes the bytes but has nothing to flush.
     if (fsync(handle_.fd()) != 0 && !(device_ && errno == EINVAL)) failWithSystemError("fsync");

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -19,20 +18,20 @@ namespace morvel {
 SystemPlatform::SystemPlatform(std::string currentFolder) : files_(std::move(currentFolder)) {}
 
 ClockReading SystemPlatform::readClock() {
-  const auto now = std::chrono::system_clock::now();
-  const auto sinceEpoch = now.time_since_epoch();
-  const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+  // Not std::chrono::system_clock: 32-bit libstdc++ reads the clock through
+  // the 32-bit call, whose overflow after 2038 it ignores. This one is the
+  // 64-bit call where _TIME_BITS=64 asks for it.
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) failWithSystemError("read the clock");
   std::tm local{};
-  localtime_r(&seconds, &local);
+  localtime_r(&now.tv_sec, &local);
   return ClockReading{local.tm_year + 1900,
                       local.tm_mon + 1,
                       local.tm_mday,
                       local.tm_hour,
                       local.tm_min,
                       local.tm_sec,
-                      static_cast<int>(millis / 10)};
+                      static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
 std::optional<std::string> SystemPlatform::comspec() {

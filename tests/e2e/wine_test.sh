@@ -22,31 +22,8 @@ trap 'tmux -S "$work/tmux.sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The bytes of a file with the date stamp (offsets 144 to 163) blanked.
-undated() { python3 -c 'import sys; b = bytearray(open(sys.argv[1], "rb").read()); b[144:164] = bytes(20); sys.stdout.buffer.write(b)' "$1"; }
-
-for setup in plain crash interzone hub existing notifyself; do
-    number=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["number"])' "$FIXTURES/compiler/$setup/expect.json")
-    for side in linux windows; do
-        cp -r "$FIXTURES/compiler/$setup" "$work/$setup.$side"
-    done
-    (cd "$work/$setup.linux" && "$MORVEL_LINUX" seg.ctl LOG:seg.log >screen.txt </dev/null)
-    (cd "$work/$setup.windows" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
-    status=$?
-    ((status == 0)) || fail "$setup: exit status $status under wine"
-    linux=$work/$setup.linux
-    windows=$work/$setup.windows
-    message=netmail/$number.msg
-    [[ $(head -c 6 "$windows/$message") == Morvel ]] || fail "$setup: $message not rewritten under wine"
-    cmp -s <(undated "$linux/$message") <(undated "$windows/$message") ||
-        fail "$setup: $message differs from the Linux build's"
-    # The command line arrives in upper case: the new log is SEG.LOG.
-    cmp -s "$linux/SEG.LOG" "$windows/SEG.LOG" || fail "$setup: the log differs"
-    cmp -s "$linux/screen.txt" "$windows/screen.txt" || fail "$setup: the screen dump differs"
-    # The same files under the same names: nothing left behind, nothing renamed.
-    [[ $(cd "$linux" && find . | sort) == $(cd "$windows" && find . | sort) ]] ||
-        fail "$setup: the folders differ"
-done
+. "$here/compare.sh"
+compare_setups wine "$MORVEL"
 
 wine cmd /c set COMSPEC </dev/null 2>/dev/null | grep -qi '^COMSPEC=.*cmd.exe' ||
     fail "wine no longer sets COMSPEC: the case below shows nothing"
