@@ -31,8 +31,9 @@ class CheckReport {
   void fail(std::string_view reason);
   bool failed() const { return !failure_.empty(); }
   // The traps, then the verdict as the last line: the failure's reason, or
-  // `success` when there is none.
-  void finish(std::string_view success);
+  // `success` when there is none; after `instead`, when a run does that
+  // instead, as what a run with a log would do.
+  void finish(std::string_view success, std::string_view instead = {});
 
   const std::vector<std::string>& lines() const { return lines_; }
 

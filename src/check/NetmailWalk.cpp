@@ -18,6 +18,9 @@ namespace {
 
 // Enough of a long walk to see its shape.
 constexpr std::size_t kShownSteps = 12;
+// A gap of missing numbers this long below a message is worth a word: a stray
+// high number makes the walk probe each one.
+constexpr float kStrayGap = 1000;
 
 std::string digits(float number) {
   return messageDigits(number);
@@ -42,12 +45,14 @@ class Walk {
       if (auto found = visit(number)) {
         flushMissing();
         showSteps();
+        reportStray();
         return found;
       }
       if (stopped_) break;
     }
     flushMissing();
     showSteps();
+    reportStray();
     if (!stopped_) {
       report_.fail("no message of the compiler: " + quotedScreenText(kNoMessageAlert));
     }
@@ -59,6 +64,7 @@ class Walk {
     const std::string path = messagePath(messagesDir_, number);
     const EntryState entry = files_.state(path);
     if (entry.kind == EntryState::Missing) {
+      ++probes_;
       if (missingFrom_ == 0) missingFrom_ = number;
       missingTo_ = number;
       if (!folderWritable_) {
@@ -67,6 +73,7 @@ class Walk {
       return std::nullopt;
     }
     flushMissing();
+    if (stray_ != 0 && strayNext_ == 0) strayNext_ = number;
     if (entry.kind != EntryState::File) {
       step(digits(number) + ": not a regular file; Morvel's probe fails on it");
       stop("message " + digits(number) + " is not a regular file");
@@ -113,7 +120,20 @@ class Walk {
                                     ? digits(missingFrom_)
                                     : digits(missingFrom_) + " to " + digits(missingTo_);
     step(numbers + ": no file; Morvel would create each as an empty probe and delete it");
+    const float gap = missingFrom_ - missingTo_ + 1;
+    if (gap >= kStrayGap && stray_ == 0) {
+      stray_ = missingFrom_ + 1;
+    }
     missingFrom_ = 0;
+  }
+
+  void reportStray() {
+    if (stray_ == 0) return;
+    const std::string next = strayNext_ == 0 ? "none" : digits(strayNext_);
+    report_.trap(0, "message " + digits(stray_) +
+                        " stands far above the others (the next below it: " + next +
+                        "): the walk would make " + digits(probes_) +
+                        " probes, each an empty file created and deleted");
   }
 
   void step(std::string text) { steps_.push_back(std::move(text)); }
@@ -141,6 +161,9 @@ class Walk {
   std::vector<std::string> steps_;
   float missingFrom_ = 0;
   float missingTo_ = 0;
+  float probes_ = 0;
+  float stray_ = 0;      // the message above the first long gap
+  float strayNext_ = 0;  // and the one below it
   bool stopped_ = false;
 };
 
@@ -165,9 +188,10 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
     return std::nullopt;
   }
   if (const auto interpreter = platform.commandInterpreter()) {
-    report.item("COMSPEC names " + visible(*interpreter) +
-                ": Morvel lists the folder with it; this check reads the folder as the built-in "
-                "DIR would list it");
+    report.trap(0, "COMSPEC names " + visible(*interpreter) +
+                       ": Morvel starts it to list the folder, so it must be a program Morvel can "
+                       "start; this check cannot know what that program lists, and reads the "
+                       "folder as the built-in DIR would list it");
   }
 
   const EntryState folder = files.state(messagesDir);

@@ -70,8 +70,10 @@ class SetupCheck {
       }
       logFile();
     }
-    report_.finish(success_.empty() ? "A run would rewrite the compiler's message." : success_);
-    return report_.failed() ? 1 : 0;
+    report_.finish(
+        success_.empty() ? "A run would rewrite the compiler's message." : success_,
+        usageInstead_ ? "Morvel would show its usage, as the command line has no LOG: part" : "");
+    return report_.failed() || usageInstead_ ? 1 : 0;
   }
 
  private:
@@ -83,9 +85,12 @@ class SetupCheck {
       logPath_ = paths->logPath;
     } else {
       controlPath_ = trimBlanks(text);
-      report_.item("no LOG: part; Morvel needs one: morvel <control file> LOG:<log file>");
+      report_.item(
+          "no LOG: part: Morvel shows its usage and reads nothing (morvel <control file> "
+          "LOG:<log file>); the check goes on as for a run with a log");
     }
     const CommandForm form = commandFormOf(text);
+    usageInstead_ = form == CommandForm::NoLog;
     if (form == CommandForm::Usage) {
       report_.trap(0,
                    "the command line holds \"?\": Morvel shows its banner and usage and "
@@ -263,6 +268,7 @@ class SetupCheck {
   ControlReading reading_;
   ControlSettings settings_;
   bool messagesMapped_ = false;
+  bool usageInstead_ = false;
   std::string success_;
 };
 
