@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "RunFixture.h"
+#include "text/Text.h"
 
 namespace morvel::testing {
 namespace {
@@ -19,6 +20,24 @@ TEST_F(RunTest, ControlFileLinkedToNothingCannotBeCreated) {
   EXPECT_EQ(report.lines().back(),
             "A run would fail: the control file cannot be created (the fatal screen)");
   EXPECT_FALSE(exists("ctl/nowhere.ctl"));
+}
+
+// The check reads the folder as the built-in listing would; what COMSPEC's
+// program lists it cannot know, and says so.
+TEST_F(RunTest, ComspecIsNamedAsWhatTheCheckCannotKnow) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  platform_.comspecSetting = "/bin/true";
+  CheckReport report;
+  checkSetup(platform_, "seg.ctl LOG:seg.log", report);
+  std::string all;
+  // The wrapped rows joined back.
+  for (const std::string& line : report.lines()) all.append(" ").append(trimBlanks(line));
+  EXPECT_NE(
+      all.find("COMSPEC names \"/bin/true\": Morvel starts it to list the folder, so it must"),
+      std::string::npos)
+      << all;
+  EXPECT_NE(all.find("cannot know what that program lists"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -291,5 +291,16 @@ TEST_F(SetupCheckTest, AMissingNetmailFolderIsNamed) {
             "A run would fail: no netmail folder: \"Unable to locate any MNL messages\"");
 }
 
+TEST_F(SetupCheckTest, AStrayHighNumberIsNamedWithTheProbesItCosts) {
+  copySetup("plain");
+  write("netmail/1500.msg", storedMessage("Someone", "Hi"));
+  int status = -1;
+  const auto lines = check("compiler.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(mentions(lines,
+                       "message 1500 stands far above the others (the next below it: 1): the "
+                       "walk would make 1498 probes, each an empty file created and deleted"));
+}
+
 }  // namespace
 }  // namespace morvel::testing
