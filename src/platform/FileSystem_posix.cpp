@@ -177,9 +177,17 @@ UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice&
       default:
         throw Failure("not a regular file: " + path);
     }
-    takeLock(handle, onWait);
-    // The run before may have removed what it had created, while this one waited.
-    if (!stillNames(path, handle)) continue;
+    try {
+      takeLock(handle, onWait);
+      // The run before may have removed what it had created, while this one waited.
+      if (!stillNames(path, handle)) continue;
+    } catch (const LockWaitOver&) {
+      // The run that holds it opened it after this one made it: it is that run's now.
+      throw;
+    } catch (...) {
+      if (created) removeIfStillNamed(path, handle);
+      throw;
+    }
     if (created) noteMade(path);
     return UpdateFile(std::move(handle), path, created, false);
   }
