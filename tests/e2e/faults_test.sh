@@ -79,7 +79,7 @@ else
     mkfs.vfat -C "$work/probe.img" 64 >/dev/null 2>&1
     if command -v fusefat >/dev/null && [[ -c /dev/fuse ]] &&
         fusefat -o rw+ "$work/probe.img" "$probe" >/dev/null 2>&1; then
-        fusermount -u "$probe"
+        umount "$probe"
         fat_means=fusefat
     elif mount -o loop -t vfat "$work/probe.img" "$probe" 2>/dev/null; then
         umount "$probe"
@@ -767,7 +767,7 @@ fat_rewrite() {
     cmp -s "$dir/SEG.LOG" <(printf 'Morvel created Y2K message without error\r\n\r\n') ||
         fail "the log does not hold the success entry"
     expect_names "$dir/netmail" 3.msg 17.msg 18.msg
-    if [[ $fat_means == fusefat ]]; then fusermount -u "$dir"; else umount "$dir"; fi
+    umount "$dir"
 }
 
 # ---- the table -----------------------------------------------------------
