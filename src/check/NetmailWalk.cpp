@@ -86,7 +86,7 @@ class Walk {
     }
     if (entry.size == 0) {
       step(digits(number) + ": empty; Morvel would delete it");
-      if (!folderWritable_) stop("message " + digits(number) + " is empty and cannot be deleted");
+      if (!entry.removable) stop("message " + digits(number) + " is empty and cannot be deleted");
       return std::nullopt;
     }
     InputFile file = files_.openUntouched(path);
@@ -111,6 +111,13 @@ class Walk {
       return std::nullopt;
     }
     step(digits(number) + ": from " + visible(sender) + ", the compiler's message");
+    if (entry.fixed || (folderWritable_ && !entry.removable)) {
+      // Nothing written yet: the rename over it is what fails, on the fatal screen.
+      stop("message " + digits(number) +
+           (entry.fixed ? " is append-only or immutable, so the rewrite cannot replace it"
+                        : " is another user's in a sticky folder, so the rewrite cannot replace "
+                          "it"));
+    }
     return message;
   }
 
@@ -195,10 +202,20 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
   }
 
   const EntryState folder = files.state(messagesDir);
-  if (folder.kind != EntryState::Folder) {
-    report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
-                                                   : "this is not a folder");
+  if (folder.kind == EntryState::Missing) {
+    report.item("the folder does not exist");
     report.fail("no netmail folder: " + quotedScreenText(kNoMessageAlert));
+    return std::nullopt;
+  }
+  // Morvel opens it as a folder to lock it, which fails on anything else.
+  if (folder.kind != EntryState::Folder) {
+    report.item("this is not a folder");
+    report.fail("the netmail folder is not a folder (the fatal screen)");
+    return std::nullopt;
+  }
+  if (!folder.readable) {
+    report.item("the folder cannot be read, so it cannot be listed");
+    report.fail("the netmail folder cannot be read (the fatal screen)");
     return std::nullopt;
   }
 

@@ -38,6 +38,8 @@ EntryState entryState(const std::string& hostPath) {
   // A folder's read-only attribute keeps nothing out of it.
   state.writable = state.kind == EntryState::Folder || !(attributes & FILE_ATTRIBUTE_READONLY);
   state.readable = true;
+  // No sticky folders here: whatever the folder's entries, a run may replace them.
+  state.removable = state.kind != EntryState::Missing;
   state.modified = nanoseconds(data.ftLastWriteTime);
   state.accessed = nanoseconds(data.ftLastAccessTime);
   state.changed = nanoseconds(data.ftCreationTime);

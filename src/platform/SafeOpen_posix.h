@@ -38,5 +38,8 @@ FileHandle openRegularForReading(const std::string& hostPath);
 
 // Whether the name still names the file open on `handle`; false when absent.
 bool stillNames(const std::string& hostPath, const FileHandle& handle);
+// Deletes the entry at `hostPath` when it is the open file, and only then;
+// quietly, for a Failure already on its way.
+void removeIfStillNamed(const std::string& hostPath, const FileHandle& handle) noexcept;
 
 }  // namespace morvel

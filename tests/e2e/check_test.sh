@@ -106,5 +106,58 @@ if [[ $(id -u) == 0 ]]; then
     fi
 fi
 
+# Hostile setups: the check's exit status and the run's outcome agree, the
+# check's verdict is one (never "the check itself failed"), and the check
+# changes nothing but access times. "other" cases run as uid 65534, in a
+# setup it owns but for the root-owned parts named.
+hostile() {  # name, who (root or other), then the setup's commands as a function
+    local name=$1 who=$2 make=$3 dir=$work/hostile-$1 as=()
+    rm -rf "$dir"
+    cp -r "$FIXTURES/compiler/existing" "$dir"
+    logarg=LOG:seg.log
+    if [[ $who == other ]]; then
+        [[ $(id -u) == 0 ]] || return 0
+        as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chown -R 65534:65534 "$dir"
+    fi
+    "$make" "$dir" || { fail "$name: the setup cannot be made"; return; }
+    looks "$dir" | cut -d' ' -f1-5,7 >"$work/before"
+    (cd "$dir" && "${as[@]}" "$check" seg.ctl "$logarg") >"$work/out" 2>&1
+    local status=$?
+    grep -q 'the check itself failed' "$work/out" && fail "$name: $(tail -1 "$work/out")"
+    looks "$dir" | cut -d' ' -f1-5,7 >"$work/after"
+    cmp -s "$work/before" "$work/after" || fail "$name: the check changed the setup"
+    (cd "$dir" && "${as[@]}" "$work/bin/morvel" seg.ctl "$logarg") >"$work/screen" 2>&1
+    local finished=1 outcome=failed
+    [[ $(grep -v '^ Waiting' "$work/screen" | sed -n 3p) == ' Finished' ]] && finished=0 outcome=finished
+    ((status == finished)) ||
+        fail "$name: the check exits $status, the run $outcome:$nl$(tail -2 "$work/out")"
+    chattr -R -a -i "$dir" 2>/dev/null
+}
+nl=$'\n'
+null_log() { logarg=LOG:/dev/null; }
+null_link_log() { ln -s /dev/null "$1/seg.log"; }
+append_only_log() { : >"$1/seg.log" && chattr +a "$1/seg.log"; }
+append_only_message() { chattr +a "$1/netmail/18.msg"; }
+netmail_a_file() { rm -r "$1/netmail" && cp "$1/seg.ctl" "$1/netmail"; }
+sticky_others_message() { chown 0:0 "$1/netmail" "$1/netmail/18.msg" && chmod 1777 "$1/netmail" && chmod 666 "$1/netmail/18.msg"; }
+sticky_others_empty() { sticky_others_message "$1" && chown 65534 "$1/netmail/18.msg" && : >"$1/netmail/19.msg" && chmod 666 "$1/netmail/19.msg"; }
+unreadable_control() { chmod 222 "$1/seg.ctl"; }
+unreadable_netmail() { chmod 333 "$1/netmail"; }
+hostile null_log root null_log
+hostile null_link_log root null_link_log
+if chattr +a "$work/bin" 2>/dev/null; then
+    chattr -a "$work/bin"
+    hostile append_only_log root append_only_log
+    hostile append_only_message root append_only_message
+else
+    echo "note: chattr +a is refused here; the append-only cases do not run"
+fi
+hostile netmail_a_file root netmail_a_file
+hostile sticky_others_message other sticky_others_message
+hostile sticky_others_empty other sticky_others_empty
+hostile unreadable_control other unreadable_control
+hostile unreadable_netmail other unreadable_netmail
+
 ((failures == 0)) || exit 1
 echo "ok"
