@@ -50,6 +50,10 @@ void CheckReport::fail(std::string_view reason) {
   if (failure_.empty()) failure_ = reason;
 }
 
+void CheckReport::unforeseen(std::string_view reason) {
+  if (unforeseen_.empty()) unforeseen_ = reason;
+}
+
 void CheckReport::finish(std::string_view success, std::string_view instead) {
   if (!traps_.empty()) {
     heading("Traps (" + std::to_string(traps_.size()) + ")");
@@ -57,6 +61,10 @@ void CheckReport::finish(std::string_view success, std::string_view instead) {
   }
   lines_.emplace_back();
   std::string verdict = failed() ? "A run would fail: " + failure_ : std::string(success);
+  if (!failed() && !foreseen() && !verdict.empty()) {
+    verdict = "A run cannot be foreseen: " + unforeseen_ +
+              "; listed as the built-in DIR lists it, " + lowerFirst(verdict);
+  }
   if (!instead.empty() && !verdict.empty()) {
     verdict = std::string(instead) + "; with a log, " + lowerFirst(verdict);
   }

@@ -195,10 +195,17 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
     return std::nullopt;
   }
   if (const auto interpreter = platform.commandInterpreter()) {
+    if (!platform.canStart(*interpreter)) {
+      report.item("COMSPEC names " + visible(*interpreter) +
+                  ": not a program Morvel can start (missing, a folder, or not executable)");
+      report.fail("COMSPEC names nothing Morvel can start (the fatal screen)");
+      return std::nullopt;
+    }
     report.trap(0, "COMSPEC names " + visible(*interpreter) +
                        ": Morvel starts it to list the folder, so it must be a program Morvel can "
                        "start; this check cannot know what that program lists, and reads the "
                        "folder as the built-in DIR would list it");
+    report.unforeseen("what COMSPEC's " + visible(*interpreter) + " lists decides it");
   }
 
   const EntryState folder = files.state(messagesDir);

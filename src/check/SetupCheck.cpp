@@ -73,7 +73,7 @@ class SetupCheck {
     report_.finish(
         success_.empty() ? "A run would rewrite the compiler's message." : success_,
         usageInstead_ ? "Morvel would show its usage, as the command line has no LOG: part" : "");
-    return report_.failed() || usageInstead_ ? 1 : 0;
+    return report_.failed() || !report_.foreseen() || usageInstead_ ? 1 : 0;
   }
 
  private:

@@ -40,5 +40,43 @@ TEST_F(RunTest, ComspecIsNamedAsWhatTheCheckCannotKnow) {
   EXPECT_NE(all.find("cannot know what that program lists"), std::string::npos) << all;
 }
 
+// What COMSPEC names decides the run: the check agrees where it can know,
+// and claims no rewrite where only the program's listing could tell.
+TEST_F(RunTest, ComspecVerdictsAgreeWithTheRun) {
+  write("not-executable.sh", "#!/bin/sh\n");
+  write("silent.sh", "#!/bin/sh\nexit 0\n");
+  fs::permissions(path("silent.sh"), fs::perms::owner_all);
+  fs::create_directory(path("folder"));
+  const struct {
+    std::string comspec;
+    const char* verdict;  // the start of the check's last line
+  } cases[] = {
+      {path("no-such-program").string(), "A run would fail: COMSPEC names nothing"},
+      {"no-such-program", "A run would fail: COMSPEC names nothing"},
+      {path("folder").string(), "A run would fail: COMSPEC names nothing"},
+      {path("not-executable.sh").string(), "A run would fail: COMSPEC names nothing"},
+      {path("silent.sh").string(), "A run cannot be foreseen: what COMSPEC's"},
+      {"silent.sh", "A run cannot be foreseen: what COMSPEC's"},
+  };
+  for (const auto& c : cases) {
+    writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+    write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+    platform_.comspecSetting = c.comspec;
+    platform_.files().forgetFolders();
+    CheckReport report;
+    EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report), 1) << c.comspec;
+    // The verdict's rows after the last empty one, joined back.
+    std::string verdict;
+    for (const std::string& line : report.lines()) {
+      verdict =
+          line.empty() ? std::string() : verdict + (verdict.empty() ? "" : " ") + trimBlanks(line);
+    }
+    EXPECT_EQ(verdict.rfind(c.verdict, 0), 0u) << verdict;
+    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+    EXPECT_EQ(outcome.row(5), "     FATAL ERROR") << c.comspec;
+    EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg")) << c.comspec;
+  }
+}
+
 }  // namespace
 }  // namespace morvel::testing
