@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "RunFixture.h"
+#include "TestSystem.h"
+#include "platform/EntryState.h"
 #include "text/Text.h"
 
 namespace morvel::testing {
@@ -38,6 +40,21 @@ TEST_F(RunTest, ComspecIsNamedAsWhatTheCheckCannotKnow) {
       std::string::npos)
       << all;
   EXPECT_NE(all.find("cannot know what that program lists"), std::string::npos) << all;
+}
+
+// A read of a folder moves its access time once it is older than the
+// folder's change (relatime): the check's reads leave them where they were.
+TEST_F(RunTest, TheCheckMovesNoFoldersAccessTime) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  write("netmail/2.msg", storedMessage("Someone", "Hello"));
+  constexpr std::int64_t kLongAgo = 946'684'800'000'000'000;  // 2000-01-01
+  for (const fs::path& folder : {folder_, path("netmail")}) setAccessTime(folder, kLongAgo);
+  CheckReport report;
+  EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report), 0) << report.lines().back();
+  for (const fs::path& folder : {folder_, path("netmail")}) {
+    EXPECT_EQ(entryState(folder.string()).accessed, kLongAgo) << folder;
+  }
 }
 
 // What COMSPEC names decides the run: the check agrees where it can know,

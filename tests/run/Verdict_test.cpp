@@ -66,13 +66,14 @@ class Generator {
         keywordLine("OUTFILE", "NET442"),
         keywordLine("NETADDRESS", zone + "442/0" + point),
         keywordLine("MASTER", "master"),
-        keywordLine("MESSAGES", oneOf<std::string>({"netmail", "NetMail", "netmail", "netmail", "nofolder"})),
+        keywordLine("MESSAGES",
+                    oneOf<std::string>({"netmail", "NetMail", "netmail", "netmail", "nofolder"})),
         keywordLine("SUBMIT", submitZone + "24/0" + oneOf(flags)),
     };
     if (chance(20)) lines.push_back("forcesubmit 1");
     if (chance(20)) lines.push_back(";SUBMIT 9:9/9");
     if (chance(15)) lines.push_back("SUBMIT " + submitZone + "24/1");  // a later line wins
-    if (chance(10)) lines.push_back("MESSAGES   ; none");             // an empty value
+    if (chance(10)) lines.push_back("MESSAGES   ; none");              // an empty value
     const std::string end = chance(50) ? "\n" : "\r\n";
     std::string bytes;
     for (const std::string& line : lines) bytes += line + end;
@@ -113,10 +114,10 @@ Layout generateSetup(Generator& g, const std::string& compilerMessage, const std
 }
 
 std::string tailFor(Generator& g) {
-  return g.oneOf<std::string>({"n442.ctl LOG:seg.log", "N442.CTL log:logs/seg.log",
-                               "n442.ctl LOG:seg.log", "  n442.ctl   LOG:seg.log",
-                               "n442.ctl LOG:seg.log", "n442.ctl", "n442.ctl LOG:",
-                               "missing.ctl LOG:seg.log", "n442.ctl LOG:nofolder/seg.log"});
+  return g.oneOf<std::string>(
+      {"n442.ctl LOG:seg.log", "N442.CTL log:logs/seg.log", "n442.ctl LOG:seg.log",
+       "  n442.ctl   LOG:seg.log", "n442.ctl LOG:seg.log", "n442.ctl",
+       "n442.ctl LOG:", "missing.ctl LOG:seg.log", "n442.ctl LOG:nofolder/seg.log"});
 }
 
 void layOut(const fs::path& folder, const Layout& files) {
