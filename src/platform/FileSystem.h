@@ -81,6 +81,10 @@ class FileSystem {
   // the first in byte order that is there now; nothing when none is.
   std::optional<std::string> otherCase(const std::string& hostFolder, std::string_view name);
   FolderIndex& completeIndex(const std::string& hostFolder);
+  // On a file system that ignores case itself (FAT, many shares) a message's
+  // name is found in any spelling: the spelling the folder lists instead,
+  // so that a file put in its place keeps the name it has on disk.
+  std::optional<std::string> spellingOnDisk(const std::string& hostFolder, std::string_view name);
   // A file this program made and keeps (the walk's probes are not such):
   // a name of another case than the one it was made by finds it too.
   void noteMade(const std::string& hostPath);

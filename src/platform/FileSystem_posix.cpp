@@ -101,6 +101,23 @@ std::optional<std::string> FileSystem::otherCase(const std::string& hostFolder,
   return other;
 }
 
+std::optional<std::string> FileSystem::spellingOnDisk(const std::string& hostFolder,
+                                                      std::string_view name) {
+  const auto message = parseMessageName(name);
+  const auto it = folders_.find(hostFolder);
+  if (!message || it == folders_.end() || !it->second.isComplete()) return std::nullopt;
+  const std::uint8_t spellings = it->second.spellingsOf(message->number);
+  if (spellings == 0 || (spellings & (1 << message->spelling))) return std::nullopt;
+  // Found, yet not among the names the folder lists: either it was made
+  // since the pass, or the file system folds case. A fresh pass tells.
+  FolderIndex fresh;
+  std::optional<std::string> other = passOverFolder(hostFolder, name, fresh);
+  const bool listed = fresh.spellingsOf(message->number) & (1 << message->spelling);
+  it->second = std::move(fresh);
+  if (listed) return std::nullopt;
+  return other;
+}
+
 std::string FileSystem::hostPath(std::string_view dosPath) {
   const DosPath path = parseDosPath(dosPath);
   std::string host = path.fromRoot ? std::string() : currentFolder_;
@@ -110,7 +127,8 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
     const std::string folder = host.empty() ? "/" : host;
     std::string exact = host + "/" + step;
     if (step == "." || step == ".." || entryExists(exact)) {
-      host = std::move(exact);
+      const auto onDisk = spellingOnDisk(folder, step);
+      host = onDisk ? host + "/" + *onDisk : std::move(exact);
       continue;
     }
     const auto other = otherCase(folder, step);

@@ -759,12 +759,16 @@ fat_rewrite() {
     local image=$work/fat.img
     rm -f "$image"
     mkfs.vfat -C "$image" 4096 >/dev/null || { fail "mkfs.vfat failed"; return; }
+    # FUSE mounts nothing over a folder that holds files, and says so only on
+    # its output: the mount point is emptied, and the mount made sure of.
+    rm -rf "$dir" && mkdir -p "$dir"
     if [[ $fat_means == fusefat ]]; then
         fusefat -o rw+ "$image" "$dir" >/dev/null 2>&1 || { fail "fusefat failed"; return; }
     else
         mount -o loop -t vfat "$image" "$dir" || { fail "the loop mount failed"; return; }
     fi
     mounts+=("$dir")
+    grep -q " $dir " /proc/mounts || { fail "no FAT file system is mounted at $dir"; return; }
     cp "$fixture/seg.ctl" "$dir/" && cp -r "$fixture/netmail" "$dir/"
     (cd "$dir" && "$work/bin/morvel-check" seg.ctl LOG:seg.log >"$screen.check" 2>&1)
     [[ $? == 0 ]] || fail "morvel-check says no run would rewrite:$nl$(tail -n 3 "$screen.check")"
