@@ -35,7 +35,7 @@ std::string describe(const EntryState& entry) {
       text = "a folder";
       break;
     case EntryState::Other:
-      return "neither a file nor a folder";
+      return entry.nullDevice ? "the null device" : "neither a file nor a folder";
   }
   if (entry.link) text += ", through a link";
   return text + (entry.writable ? ", can be written" : ", cannot be written");
@@ -243,7 +243,7 @@ class SetupCheck {
     }
     const EntryState entry = files_.state(*logPath_);
     report_.item("  " + describe(entry));
-    bool usable = entry.kind == EntryState::File && entry.writable;
+    bool usable = (entry.kind == EntryState::File || entry.nullDevice) && entry.writable;
     if (entry.kind == EntryState::Missing && !entry.link) {
       const EntryState folder = files_.folderState(*logPath_);
       report_.item("  its folder " + files_.hostFolderOf(*logPath_) + ": " + describe(folder));

@@ -12,6 +12,7 @@ namespace morvel {
 struct EntryState {
   enum Kind { Missing, File, Folder, Other } kind = Missing;
   bool link = false;
+  bool nullDevice = false;  // the system's null device, which the log may be
   std::uint64_t size = 0;
   bool writable = false;  // for this process, as an open for writing would find
   bool readable = false;
