@@ -201,7 +201,7 @@ TEST_F(FileSystemTest, FolderLocksLeaveNothingOnDisk) {
   const auto lockFilesIn = [](const std::wstring& folder) {
     int count = 0;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"morvel-*").c_str(), &found);
+    const HANDLE search = FindFirstFileW((folder + L"morvel-*.lock").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     do ++count;
     while (FindNextFileW(search, &found));

@@ -146,6 +146,9 @@ fatal=$(grep -c "^ Morvel FATAL ERROR" "$work/hundred/SEG.LOG")
 lines=$(wc -l <"$work/hundred/SEG.LOG")
 ((created == 1 && fatal == 99 && lines == 2 + 4 * 99)) ||
     fail "a hundred runs: $created rewrites, $fatal failures and $lines lines in the log"
+for screen in "$work"/hundred/screen.*; do
+    grep -q "Finished\|Unable to locate any MNL" "$screen" || fail "a hundred runs: $(basename "$screen") shows $(wc -c <"$screen") bytes: $(head -c 300 "$screen")"
+done
 rewritten "$work/hundred/netmail/1.msg" || fail "a hundred runs: message 1 not rewritten"
 leftover=$(comm -13 <(echo "$locks_before") <(lock_files) | head -3)
 [[ -z $leftover ]] || fail "a hundred runs: lock files left: $leftover"
