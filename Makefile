@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc)
 # GoogleTest to build them; the rest for the end-to-end runs, which skip
 # without them (PACKAGE:COMMAND is there when the command is).
 TEST_NEEDS = cmake:cmake g++:c++ libgtest-dev
-TEST_WANTS = python3:python3 tmux:tmux crashmail:crashmail util-linux:setpriv mount:mount
+TEST_WANTS = python3:python3 tmux:tmux crashmail:crashmail util-linux:setpriv mount:mount \
+  dosfstools:mkfs.vfat fusefat:fusefat e2fsprogs:chattr
 PACKAGE_NEEDS = cmake:cmake g++:c++ dpkg-dev:dpkg-shlibdeps file:file
 
 # The Windows build: the cross compiler, GoogleTest's source, wine to run it.

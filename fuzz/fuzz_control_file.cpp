@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    &settings->messagesDir, &settings->submitAddress}) {
     check(value->find('\0') == std::string::npos, "a NUL in a value");
     check(value->front() != ' ', "a value with a blank first");
+    check(value->find(morvel::kCommentMark) == std::string::npos, "a comment in a value");
+  }
+  for (const std::string* value :
+       {&settings->outFile, &settings->netAddress, &settings->submitAddress}) {
+    check(value->back() != ' ' && value->back() != '\t', "a value with a blank or tab last");
   }
   return 0;
 }

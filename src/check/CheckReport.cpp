@@ -10,6 +10,11 @@ constexpr char kShownTab = '\xAF';
 constexpr std::size_t kItemIndent = 2;
 constexpr std::size_t kWrapIndent = 4;
 
+std::string lowerFirst(std::string text) {
+  if (text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
 }  // namespace
 
 std::string visible(std::string_view value) {
@@ -45,13 +50,25 @@ void CheckReport::fail(std::string_view reason) {
   if (failure_.empty()) failure_ = reason;
 }
 
-void CheckReport::finish(std::string_view success) {
+void CheckReport::unforeseen(std::string_view reason) {
+  if (unforeseen_.empty()) unforeseen_ = reason;
+}
+
+void CheckReport::finish(std::string_view success, std::string_view instead) {
   if (!traps_.empty()) {
     heading("Traps (" + std::to_string(traps_.size()) + ")");
     for (const std::string& trap : traps_) item(trap);
   }
   lines_.emplace_back();
-  add(failed() ? "A run would fail: " + failure_ : std::string(success), 0);
+  std::string verdict = failed() ? "A run would fail: " + failure_ : std::string(success);
+  if (!failed() && !foreseen() && !verdict.empty()) {
+    verdict = "A run cannot be foreseen: " + unforeseen_ +
+              "; listed as the built-in DIR lists it, " + lowerFirst(verdict);
+  }
+  if (!instead.empty() && !verdict.empty()) {
+    verdict = std::string(instead) + "; with a log, " + lowerFirst(verdict);
+  }
+  add(verdict, 0);
 }
 
 void CheckReport::add(std::string_view text, std::size_t indent) {

@@ -30,9 +30,14 @@ class CheckReport {
   // one the run meets first, since the check goes in the run's order.
   void fail(std::string_view reason);
   bool failed() const { return !failure_.empty(); }
+  // What decides the run but cannot be known without running it: the
+  // verdict says so, and no success is claimed.
+  void unforeseen(std::string_view reason);
+  bool foreseen() const { return unforeseen_.empty(); }
   // The traps, then the verdict as the last line: the failure's reason, or
-  // `success` when there is none.
-  void finish(std::string_view success);
+  // `success` when there is none; after `instead`, when a run does that
+  // instead, as what a run with a log would do.
+  void finish(std::string_view success, std::string_view instead = {});
 
   const std::vector<std::string>& lines() const { return lines_; }
 
@@ -42,6 +47,7 @@ class CheckReport {
   std::vector<std::string> lines_;
   std::vector<std::string> traps_;
   std::string failure_;
+  std::string unforeseen_;
 };
 
 }  // namespace morvel

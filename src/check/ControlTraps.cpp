@@ -1,6 +1,7 @@
 #include "check/ControlTraps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 
@@ -11,108 +12,111 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kShortestAbbreviation = 3;
+constexpr std::string_view kBlankOrTab = " \t";
 
 std::string named(ControlKeyword keyword) {
   return std::string(keywordName(keyword));
 }
 
-bool isBlankOrTab(char c) {
-  return c == ' ' || c == '\t';
+std::string_view trimmedOfBlanksAndTabs(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlankOrTab);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlankOrTab) - first + 1);
 }
 
-// Where a comment begins in a value: a ";" at its start or after a blank or tab.
-std::optional<std::size_t> commentIn(std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == ';' && (i == 0 || isBlankOrTab(value[i - 1]))) return i;
-  }
-  return std::nullopt;
+// The keyword line Morvel reads, to write in place of one it passes over.
+std::string lineToWrite(ControlKeyword keyword, std::string_view value) {
+  return " write instead: " + named(keyword) + " " + std::string(trimmedOfBlanksAndTabs(value));
 }
 
-void trapPlacement(int number, std::string_view line, const KeywordMatch& match,
-                   CheckReport& report) {
-  if (match.position == 0) return;
-  const std::string_view before = line.substr(0, match.position);
-  const std::string_view lead = before.substr(before.find_first_not_of(" \t") == std::string::npos
-                                                  ? before.size()
-                                                  : before.find_first_not_of(" \t"));
-  const std::string what = named(match.keyword);
-  const std::string gives = "Morvel cuts " + std::to_string(kKeywordTexts[match.keyword].size()) +
-                            " bytes from the line's start and reads " + visible(match.value);
-  if (lead.empty()) {
-    report.trap(number, what + " is indented: " + gives);
-  } else if (lead.front() == ';') {
-    report.trap(number, "a comment, yet Morvel reads it as the " + what + " line: " + gives);
-  } else if (match.position > 1) {
-    report.trap(number, "holds " + visible(kKeywordTexts[match.keyword]) + " " +
-                            std::to_string(match.position) +
-                            " bytes into the line, so Morvel reads it as the " + what +
-                            " line: " + gives);
+std::string quoted(std::string_view text) {
+  std::string shown(1, '"');
+  shown.append(text);
+  shown += '"';
+  return shown;
+}
+
+bool isMark(char c) {
+  return c != kCommentMark && std::ispunct(static_cast<unsigned char>(c));
+}
+
+// A line that gives no keyword but looks meant for one: a keyword followed
+// by a tab or by nothing, one abbreviated as the compiler allows, or one
+// behind a mark. The comment is left alone: nothing in it is meant.
+void trapNearMiss(int number, std::string_view line, CheckReport& report) {
+  const std::string_view text = withoutComment(line);
+  const auto start = text.find_first_not_of(kBlankOrTab);
+  if (start == std::string_view::npos) return;
+  std::string_view rest = text.substr(start);
+  const auto marks = std::find_if_not(rest.begin(), rest.end(), isMark) - rest.begin();
+  const std::string_view mark = rest.substr(0, marks);
+  rest.remove_prefix(marks);
+  const auto end = std::min(rest.find_first_of(kBlankOrTab), rest.size());
+  const std::string word = upperCased(rest.substr(0, end));
+  const std::string_view after = rest.substr(end);
+  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
+    const auto keyword = static_cast<ControlKeyword>(k);
+    const std::string_view name = keywordName(keyword);
+    const bool whole = word == name;
+    const bool abbreviated =
+        word.size() >= kShortestAbbreviation && word.size() < name.size() && name.starts_with(word);
+    if (!whole && !abbreviated) continue;
+    const bool valueAfter = !trimmedOfBlanksAndTabs(after).empty();
+    if ((!whole || !mark.empty()) && !valueAfter) return;
+    if (!mark.empty()) {
+      report.trap(number, "the mark " + quoted(mark) + " before " + named(keyword) +
+                              " hides the line from Morvel, which reads a line only from its "
+                              "keyword on (a comment starts with ;);" +
+                              lineToWrite(keyword, after));
+    } else if (!whole) {
+      report.trap(number, quoted(rest.substr(0, end)) + " looks like " + named(keyword) +
+                              " abbreviated: the compiler takes it, Morvel reads only the "
+                              "whole keyword and passes the line over;" +
+                              lineToWrite(keyword, after));
+    } else if (!valueAfter) {
+      report.trap(number, named(keyword) + " stands without a value: Morvel passes the line over");
+    } else {
+      report.trap(number, named(keyword) +
+                              " is followed by a tab: Morvel needs a blank after the keyword "
+                              "and passes the line over;" +
+                              lineToWrite(keyword, after));
+    }
+    return;
   }
 }
 
 void trapValue(int number, const KeywordMatch& match, CheckReport& report) {
   const std::string what = named(match.keyword);
-  const std::string_view value = match.value;
-  if (value.empty()) {
+  if (match.value.empty()) {
     report.trap(number, what + " has no value here");
-    return;
-  }
-  if (const auto comment = commentIn(value)) {
-    report.trap(number, "the " + what +
-                            " value carries a comment, which Morvel keeps as part of it: " +
-                            visible(value));
-    return;
-  }
-  if (match.keyword != kSubmit && value.back() == ' ') {
+  } else if (match.value.find('\t') != std::string::npos) {
     report.trap(number,
-                "the " + what + " value ends in blanks, which stay part of it: " + visible(value));
-  }
-  if (value.find('\t') != std::string_view::npos) {
-    report.trap(number,
-                "the " + what + " value holds a tab, which Morvel keeps: " + visible(value));
+                "the " + what + " value holds a tab, which Morvel keeps: " + visible(match.value));
   }
 }
 
-// A line that matched no keyword but looks meant for one.
-void trapNearMiss(int number, std::string_view line, CheckReport& report) {
-  const auto start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos || line[start] == ';') return;
-  const std::string_view rest = line.substr(start);
-  const auto end = rest.find_first_of(" \t");
-  const std::string word = upperCased(rest.substr(0, end));
-  const char after = end == std::string_view::npos ? '\0' : rest[end];
-  for (std::size_t k = 0; k < kKeywordTexts.size(); ++k) {
-    const auto keyword = static_cast<ControlKeyword>(k);
-    const std::string_view name = keywordName(keyword);
-    if (word == name) {
-      report.trap(number, after == '\t' ? named(keyword) +
-                                              " is followed by a tab: Morvel needs a blank "
-                                              "after the keyword and passes the line over"
-                                        : named(keyword) +
-                                              " stands without a value: Morvel passes the "
-                                              "line over");
-      return;
-    }
-    if (word.size() >= kShortestAbbreviation && word.size() < name.size() &&
-        name.starts_with(word)) {
-      report.trap(number, visible(rest.substr(0, end)) + " looks like " + named(keyword) +
-                              " abbreviated: Morvel reads only the whole keyword and passes "
-                              "the line over");
-      return;
-    }
-  }
+std::string zoneOf(const std::string& address) {
+  const auto colon = address.find(':');
+  return colon == std::string::npos || colon == 0 ? std::string() : address.substr(0, colon + 1);
 }
 
-void trapAddress(const char* what, const std::string& address, int line, CheckReport& report,
-                 bool& usable) {
+// `zone` is the one to write in front of an address that lacks it.
+void trapAddress(ControlKeyword keyword, const std::string& address, const std::string& value,
+                 const std::string& zone, int line, CheckReport& report, bool& usable) {
   try {
     splitAddress(address);
   } catch (const std::invalid_argument&) {
-    const char* fault = address.find(':') == std::string::npos   ? " has no zone"
+    const bool noZone = address.find(':') == std::string::npos;
+    const char* fault = noZone                                   ? " has no zone"
                         : address.find('/') == std::string::npos ? " has no node"
                                                                  : " is not zone:net/node";
-    report.trap(line, std::string("the ") + what + " address " + visible(address) + fault +
-                          ": Morvel's split refuses it and the run ends on the fatal screen");
+    std::string text = "the " + named(keyword) + " address " + visible(address) + fault +
+                       ": Morvel's split refuses it and the run ends on the fatal screen";
+    if (noZone) {
+      text += zone.empty() ? "; write it with its zone in front, as zone:" + address
+                           : ";" + lineToWrite(keyword, zone + value);
+    }
+    report.trap(line, text);
     usable = false;
   }
 }
@@ -121,7 +125,6 @@ void trapAddress(const char* what, const std::string& address, int line, CheckRe
 
 ControlReading readControlTraps(ByteSource& bytes, CheckReport& report) {
   ControlReading reading;
-  std::array<bool, kKeywordTexts.size()> fromLineStart{};
   int number = 0;
   const auto seen = [&](std::string_view line, const std::optional<KeywordMatch>& match) {
     ++number;
@@ -129,17 +132,13 @@ ControlReading readControlTraps(ByteSource& bytes, CheckReport& report) {
       trapNearMiss(number, line, report);
       return;
     }
-    trapPlacement(number, line, *match, report);
-    // Past the first byte the value is a piece of the line, shown already.
-    if (match->position <= 1) trapValue(number, *match, report);
+    trapValue(number, *match, report);
     int& from = reading.lineOf[match->keyword];
-    // Replacing a value that was already named as a trap's is no news.
-    if (from != 0 && fromLineStart[match->keyword]) {
+    if (from != 0) {
       report.trap(number, "replaces the " + named(match->keyword) + " value of line " +
                               std::to_string(from) + " (the last line wins)");
     }
     from = number;
-    fromLineStart[match->keyword] = match->position == 0;
   };
   reading.values = readControlValues(bytes, seen);
   return reading;
@@ -176,10 +175,12 @@ bool valuesUsable(const ControlReading& reading, CheckReport& report) {
     }
   }
   if (!reading.values[kNetAddress].empty()) {
-    trapAddress("NETADDRESS", settings.netAddress, reading.lineOf[kNetAddress], report, usable);
+    trapAddress(kNetAddress, settings.netAddress, reading.values[kNetAddress],
+                zoneOf(settings.submitAddress), reading.lineOf[kNetAddress], report, usable);
   }
   if (!settings.submitAddress.empty()) {
-    trapAddress("SUBMIT", settings.submitAddress, reading.lineOf[kSubmit], report, usable);
+    trapAddress(kSubmit, settings.submitAddress, reading.values[kSubmit],
+                zoneOf(settings.netAddress), reading.lineOf[kSubmit], report, usable);
   }
   return usable;
 }

@@ -56,55 +56,42 @@ struct TrapCase {
 
 // Each trap, shown on \xFA (blank) and \xAF (tab) as the report shows values.
 const TrapCase kTraps[] = {
-    {"a comment after the value", "MESSAGES netmail   ; mail folder\n",
-     "line 6: the MESSAGES value carries a comment, which Morvel keeps as part of it: "
-     "\"netmail\xFA\xFA\xFA;\xFAmail\xFA"
-     "folder\""},
-    {"a comment after a tab", "OUTFILE NET442\t; name\n",
-     "line 6: the OUTFILE value carries a comment"},
-    {"trailing blanks", "MASTER master  \n",
-     "line 6: the MASTER value ends in blanks, which stay part of it: \"master\xFA\xFA\""},
     {"a tab in the value", "MASTER \tmaster\n",
      "line 6: the MASTER value holds a tab, which Morvel keeps: \"\xAFmaster\""},
-    {"an indented keyword", "  MESSAGES netmail\n",
-     "line 6: MESSAGES is indented: Morvel cuts 9 bytes from the line's start and reads "
-     "\"S\xFAnetmail\""},
-    {"an indented keyword behind a tab", "\tMASTER master\n",
-     "line 6: MASTER is indented: Morvel cuts 7 bytes from the line's start and reads "
-     "\"master\""},
-    {"a comment line that holds a keyword", "; the old MESSAGES folder\n",
-     "line 6: a comment, yet Morvel reads it as the MESSAGES line: Morvel cuts 9 bytes"},
-    {"a commented-out keyword line", ";MESSAGES old\n",
-     "line 6: a comment, yet Morvel reads it as the MESSAGES line"},
-    {"a longer word that holds a keyword", "forcesubmit 1\n",
-     "line 6: holds \"SUBMIT\xFA\" 5 bytes into the line, so Morvel reads it as the SUBMIT line: "
-     "Morvel cuts 7 bytes from the line's start and reads \"bmit\xFA"
-     "1\"",
-     false},
-    {"a keyword in the middle of a line", "make network 442 ; master data\n",
-     "line 6: holds \"MASTER\xFA\" 19 bytes into the line"},
-    {"a keyword followed by a tab", "MESSAGES\tother\n",
+    {"a keyword followed by a tab", "MESSAGES\tother   ; mail\n",
      "line 6: MESSAGES is followed by a tab: Morvel needs a blank after the keyword and passes "
-     "the line over"},
+     "the line over; write instead: MESSAGES other"},
     {"a keyword alone", "netaddress\n", "line 6: NETADDRESS stands without a value"},
-    {"an abbreviated keyword", "mess other\n",
-     "line 6: \"mess\" looks like MESSAGES abbreviated: Morvel reads only the whole keyword"},
-    {"an abbreviated keyword behind a tab", "netaddr\t2:442/1\n",
+    {"an abbreviated keyword", "mess other ; mail\n",
+     "line 6: \"mess\" looks like MESSAGES abbreviated: the compiler takes it, Morvel reads only "
+     "the whole keyword and passes the line over; write instead: MESSAGES other"},
+    {"an abbreviated keyword behind a tab", "  netaddr\t2:442/1\n",
      "line 6: \"netaddr\" looks like NETADDRESS abbreviated"},
+    {"an indented line with a mark before the keyword", "  *messages other\n",
+     "line 6: the mark \"*\" before MESSAGES hides the line from Morvel, which reads a line only "
+     "from its keyword on (a comment starts with ;); write instead: MESSAGES other"},
+    {"a mark before an abbreviated keyword", "#mast\tm\n",
+     "line 6: the mark \"#\" before MASTER hides the line"},
     {"SUBMIT flags other than CRASH and HOLD", "SUBMIT 2:24/0 crash direct\n",
      "line 6: SUBMIT flags other than CRASH and HOLD: \"DIRECT\"; any word holding CRASH or HOLD "
      "counts as that flag"},
     {"a flag word that holds CRASH", "SUBMIT 2:24/0 nocrash\n",
      "line 6: SUBMIT flags other than CRASH and HOLD: \"NOCRASH\""},
-    {"a SUBMIT address without a zone", "SUBMIT 442/0 crash\n",
+    {"a SUBMIT address without a zone", "SUBMIT 442/0 crash  ; zone of NETADDRESS\n",
      "line 6: the SUBMIT address \"442/0\" has no zone: Morvel's split refuses it and the run "
-     "ends on the fatal screen",
+     "ends on the fatal screen; write instead: SUBMIT 2:442/0 crash",
+     false},
+    {"an origin without a zone", "NETADDRESS 442/7\n",
+     "line 6: the NETADDRESS address \"442/7\" has no zone: Morvel's split refuses it and the "
+     "run ends on the fatal screen; write instead: NETADDRESS 2:442/7",
      false},
     {"an origin without a node", "NETADDRESS 2:442\n",
      "line 6: the NETADDRESS address \"2:442\" has no node", false},
     {"an origin with a point before the node", "NETADDRESS 2:442.1/0\n",
      "line 6: the NETADDRESS address \"2:442.1/0\" is not zone:net/node", false},
     {"an empty value", "MESSAGES    \n", "line 6: MESSAGES has no value here", false},
+    {"a value that is only a comment", "MESSAGES  ; none yet\n",
+     "line 6: MESSAGES has no value here", false},
 };
 
 void PrintTo(const TrapCase& c, std::ostream* out) {
@@ -126,29 +113,36 @@ TEST_P(Traps, EachLineNamesItsTrap) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Traps, ::testing::ValuesIn(kTraps));
 
-TEST(ControlTraps, PlainLinesGiveNoTrap) {
-  const Checked checked = check(kBase + "; a comment\nlogfile makenl.log\n\n");
+// What the reader leaves alone is no trap: comments, keyword texts inside
+// them or inside longer words, indented keyword lines, the compiler's other
+// settings.
+TEST(ControlTraps, TextTheReaderLeavesAloneGivesNoTrap) {
+  const Checked checked = check(
+      "; MakeNL control file: SUBMIT to the RC, MESSAGES in netmail\n"
+      "make network 442 ; master data in MASTER \n"
+      "  outfile NET442          ; generic\n"
+      "\tsubmit  2:24/0 crash      ; or HOLD\n"
+      "netaddress 2:442/0        ; our address\n"
+      "master master\t; data\n"
+      "messages   netmail        ; netmail folder (*.msg)\n"
+      "forcesubmit 1\n"
+      ";messages old\n"
+      "mess;age\n"
+      "logfile makenl.log\n\n");
   EXPECT_EQ(trapsOf(checked.report), std::vector<std::string>{});
   EXPECT_TRUE(checked.usable);
+  EXPECT_EQ(checked.reading.values[kSubmit], "2:24/0 crash");
+  EXPECT_EQ(checked.reading.lineOf[kSubmit], 4);
 }
 
 TEST(ControlTraps, ALaterLineThatReplacesAValueNamesBoth) {
-  const Checked checked = check(kBase + "forcesubmit 1\n");
+  const Checked checked = check(kBase + "  submit 2:24/1\n");
   const auto traps = trapsOf(checked.report);
-  EXPECT_NE(std::find(traps.begin(), traps.end(),
-                      "line 6: replaces the SUBMIT value of line 2 (the last line wins)"),
-            traps.end());
+  EXPECT_EQ(traps,
+            std::vector<std::string>{"line 6: replaces the SUBMIT value of line 2 (the last line "
+                                     "wins)"});
   EXPECT_EQ(checked.reading.lineOf[kSubmit], 6);
-  EXPECT_EQ(checked.reading.values[kSubmit], "bmit 1");
-}
-
-TEST(ControlTraps, AKeywordLineAfterAStrayOneIsNoNews) {
-  const Checked checked = check("make net ; master data\n" + kBase);
-  const auto traps = trapsOf(checked.report);
-  ASSERT_EQ(traps.size(), 1u);
-  EXPECT_TRUE(traps.front().starts_with("line 1: holds \"MASTER\xFA\" 11 bytes into the line"))
-      << traps.front();
-  EXPECT_EQ(checked.reading.lineOf[kMaster], 5);
+  EXPECT_EQ(checked.reading.values[kSubmit], "2:24/1");
 }
 
 TEST(ControlTraps, MissingValuesAreNamed) {
@@ -163,7 +157,7 @@ TEST(ControlTraps, MissingValuesAreNamed) {
   }
   EXPECT_EQ(traps.front(),
             "line 2: MESSAGES is followed by a tab: Morvel needs a blank after "
-            "the keyword and passes the line over");
+            "the keyword and passes the line over; write instead: MESSAGES netmail");
 }
 
 // The lines are counted as Morvel's reader ends them: LF, CR LF, CR, and LF CR as two.

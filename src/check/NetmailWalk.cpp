@@ -18,6 +18,9 @@ namespace {
 
 // Enough of a long walk to see its shape.
 constexpr std::size_t kShownSteps = 12;
+// A gap of missing numbers this long below a message is worth a word: a stray
+// high number makes the walk probe each one.
+constexpr float kStrayGap = 1000;
 
 std::string digits(float number) {
   return messageDigits(number);
@@ -42,12 +45,14 @@ class Walk {
       if (auto found = visit(number)) {
         flushMissing();
         showSteps();
+        reportStray();
         return found;
       }
       if (stopped_) break;
     }
     flushMissing();
     showSteps();
+    reportStray();
     if (!stopped_) {
       report_.fail("no message of the compiler: " + quotedScreenText(kNoMessageAlert));
     }
@@ -59,6 +64,7 @@ class Walk {
     const std::string path = messagePath(messagesDir_, number);
     const EntryState entry = files_.state(path);
     if (entry.kind == EntryState::Missing) {
+      ++probes_;
       if (missingFrom_ == 0) missingFrom_ = number;
       missingTo_ = number;
       if (!folderWritable_) {
@@ -67,6 +73,7 @@ class Walk {
       return std::nullopt;
     }
     flushMissing();
+    if (stray_ != 0 && strayNext_ == 0) strayNext_ = number;
     if (entry.kind != EntryState::File) {
       step(digits(number) + ": not a regular file; Morvel's probe fails on it");
       stop("message " + digits(number) + " is not a regular file");
@@ -79,7 +86,7 @@ class Walk {
     }
     if (entry.size == 0) {
       step(digits(number) + ": empty; Morvel would delete it");
-      if (!folderWritable_) stop("message " + digits(number) + " is empty and cannot be deleted");
+      if (!entry.removable) stop("message " + digits(number) + " is empty and cannot be deleted");
       return std::nullopt;
     }
     InputFile file = files_.openUntouched(path);
@@ -104,6 +111,13 @@ class Walk {
       return std::nullopt;
     }
     step(digits(number) + ": from " + visible(sender) + ", the compiler's message");
+    if (entry.fixed || (folderWritable_ && !entry.removable)) {
+      // Nothing written yet: the rename over it is what fails, on the fatal screen.
+      stop("message " + digits(number) +
+           (entry.fixed ? " is append-only or immutable, so the rewrite cannot replace it"
+                        : " is another user's in a sticky folder, so the rewrite cannot replace "
+                          "it"));
+    }
     return message;
   }
 
@@ -113,7 +127,20 @@ class Walk {
                                     ? digits(missingFrom_)
                                     : digits(missingFrom_) + " to " + digits(missingTo_);
     step(numbers + ": no file; Morvel would create each as an empty probe and delete it");
+    const float gap = missingFrom_ - missingTo_ + 1;
+    if (gap >= kStrayGap && stray_ == 0) {
+      stray_ = missingFrom_ + 1;
+    }
     missingFrom_ = 0;
+  }
+
+  void reportStray() {
+    if (stray_ == 0) return;
+    const std::string next = strayNext_ == 0 ? "none" : digits(strayNext_);
+    report_.trap(0, "message " + digits(stray_) +
+                        " stands far above the others (the next below it: " + next +
+                        "): the walk would make " + digits(probes_) +
+                        " probes, each an empty file created and deleted");
   }
 
   void step(std::string text) { steps_.push_back(std::move(text)); }
@@ -141,6 +168,9 @@ class Walk {
   std::vector<std::string> steps_;
   float missingFrom_ = 0;
   float missingTo_ = 0;
+  float probes_ = 0;
+  float stray_ = 0;      // the message above the first long gap
+  float strayNext_ = 0;  // and the one below it
   bool stopped_ = false;
 };
 
@@ -165,16 +195,34 @@ std::optional<CompilerMessage> walkNetmailFolder(Platform& platform, const std::
     return std::nullopt;
   }
   if (const auto interpreter = platform.commandInterpreter()) {
-    report.item("COMSPEC names " + visible(*interpreter) +
-                ": Morvel lists the folder with it; this check reads the folder as the built-in "
-                "DIR would list it");
+    if (!platform.canStart(*interpreter)) {
+      report.item("COMSPEC names " + visible(*interpreter) +
+                  ": not a program Morvel can start (missing, a folder, or not executable)");
+      report.fail("COMSPEC names nothing Morvel can start (the fatal screen)");
+      return std::nullopt;
+    }
+    report.trap(0, "COMSPEC names " + visible(*interpreter) +
+                       ": Morvel starts it to list the folder, so it must be a program Morvel can "
+                       "start; this check cannot know what that program lists, and reads the "
+                       "folder as the built-in DIR would list it");
+    report.unforeseen("what COMSPEC's " + visible(*interpreter) + " lists decides it");
   }
 
   const EntryState folder = files.state(messagesDir);
-  if (folder.kind != EntryState::Folder) {
-    report.item(folder.kind == EntryState::Missing ? "the folder does not exist"
-                                                   : "this is not a folder");
+  if (folder.kind == EntryState::Missing) {
+    report.item("the folder does not exist");
     report.fail("no netmail folder: " + quotedScreenText(kNoMessageAlert));
+    return std::nullopt;
+  }
+  // Morvel opens it as a folder to lock it, which fails on anything else.
+  if (folder.kind != EntryState::Folder) {
+    report.item("this is not a folder");
+    report.fail("the netmail folder is not a folder (the fatal screen)");
+    return std::nullopt;
+  }
+  if (!folder.readable) {
+    report.item("the folder cannot be read, so it cannot be listed");
+    report.fail("the netmail folder cannot be read (the fatal screen)");
     return std::nullopt;
   }
 

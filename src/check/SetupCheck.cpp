@@ -35,7 +35,7 @@ std::string describe(const EntryState& entry) {
       text = "a folder";
       break;
     case EntryState::Other:
-      return entry.nullDevice ? "the null device" : "neither a file nor a folder";
+      return "neither a file nor a folder";
   }
   if (entry.link) text += ", through a link";
   return text + (entry.writable ? ", can be written" : ", cannot be written");
@@ -70,8 +70,10 @@ class SetupCheck {
       }
       logFile();
     }
-    report_.finish(success_.empty() ? "A run would rewrite the compiler's message." : success_);
-    return report_.failed() ? 1 : 0;
+    report_.finish(
+        success_.empty() ? "A run would rewrite the compiler's message." : success_,
+        usageInstead_ ? "Morvel would show its usage, as the command line has no LOG: part" : "");
+    return report_.failed() || !report_.foreseen() || usageInstead_ ? 1 : 0;
   }
 
  private:
@@ -83,9 +85,12 @@ class SetupCheck {
       logPath_ = paths->logPath;
     } else {
       controlPath_ = trimBlanks(text);
-      report_.item("no LOG: part; Morvel needs one: morvel <control file> LOG:<log file>");
+      report_.item(
+          "no LOG: part: Morvel shows its usage and reads nothing (morvel <control file> "
+          "LOG:<log file>); the check goes on as for a run with a log");
     }
     const CommandForm form = commandFormOf(text);
+    usageInstead_ = form == CommandForm::NoLog;
     if (form == CommandForm::Usage) {
       report_.trap(0,
                    "the command line holds \"?\": Morvel shows its banner and usage and "
@@ -133,6 +138,10 @@ class SetupCheck {
       report_.fail("a control file under 2 bytes: " + quotedScreenText(kNoControlFileAlert));
       return false;
     }
+    if (!entry.readable) {
+      report_.fail("the control file cannot be read (the fatal screen)");
+      return false;
+    }
     InputFile file = files_.openUntouched(controlPath_);
     reading_ = readControlTraps(file, report_);
     settings_ = settingsFrom(reading_.values);
@@ -177,6 +186,9 @@ class SetupCheck {
           report_.trap(reading_.lineOf[kMessages],
                        "the netmail folder " + host + " cannot be written");
         }
+        warnIfOthersWrite(folder, "netmail folder", host,
+                          "could put a message of their own where Morvel looks for the "
+                          "compiler's, and replace what it writes");
       } else {
         report_.trap(reading_.lineOf[kMessages],
                      "the MESSAGES folder " + visible(settings_.messagesDir) +
@@ -193,6 +205,10 @@ class SetupCheck {
     // The folder the listing file is made in is the current one.
     const EntryState folder = files_.folderState(kListingFile);
     report_.item("current folder " + current + ": " + describe(folder));
+    warnIfOthersWrite(folder, "current folder", current,
+                      "could edit the control file in it, or hard-link a file of yours as "
+                      "x.lax between Morvel's delete and the interpreter's >x.lax, which then "
+                      "overwrites that file");
     const EntryState listing = files_.state(kListingFile);
     if (listing.kind != EntryState::Missing) {
       report_.item("  x.lax is there already: " + describe(listing) + "; Morvel deletes it");
@@ -242,8 +258,13 @@ class SetupCheck {
       return;
     }
     const EntryState entry = files_.state(*logPath_);
-    report_.item("  " + describe(entry));
-    bool usable = (entry.kind == EntryState::File || entry.nullDevice) && entry.writable;
+    report_.item("  " + describe(entry) + (entry.nullDevice ? " (the null device)" : "") +
+                 (entry.fixed ? ", append-only or immutable" : ""));
+    // Morvel opens the log to read and write at a position, not to append.
+    bool usable =
+        (entry.kind == EntryState::File || entry.nullDevice) && entry.writable && !entry.fixed;
+    warnIfOthersWrite(files_.folderState(*logPath_), "log's folder", files_.hostFolderOf(*logPath_),
+                      "could replace the log, or put a link in its place");
     if (entry.kind == EntryState::Missing && !entry.link) {
       const EntryState folder = files_.folderState(*logPath_);
       report_.item("  its folder " + files_.hostFolderOf(*logPath_) + ": " + describe(folder));
@@ -255,6 +276,16 @@ class SetupCheck {
     }
   }
 
+  // Whoever else can write such a folder can change what a run reads or
+  // writes there; Morvel's care with links cannot stop all of it.
+  void warnIfOthersWrite(const EntryState& folder, const char* what, const std::string& host,
+                         const char* because) {
+    if (!folder.othersMayWrite) return;
+    report_.item("  warning: other users can write the " + std::string(what) + " " + host +
+                 " (group or others may write, no sticky bit): they " + because +
+                 "; let only the coordinator write it");
+  }
+
   Platform& platform_;
   FileSystem& files_;
   CheckReport& report_;
@@ -263,6 +294,7 @@ class SetupCheck {
   ControlReading reading_;
   ControlSettings settings_;
   bool messagesMapped_ = false;
+  bool usageInstead_ = false;
   std::string success_;
 };
 

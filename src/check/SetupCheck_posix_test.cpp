@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "RunFixture.h"
+#include "TestSystem.h"
+#include "platform/EntryState.h"
+#include "text/Text.h"
 
 namespace morvel::testing {
 namespace {
@@ -19,6 +22,77 @@ TEST_F(RunTest, ControlFileLinkedToNothingCannotBeCreated) {
   EXPECT_EQ(report.lines().back(),
             "A run would fail: the control file cannot be created (the fatal screen)");
   EXPECT_FALSE(exists("ctl/nowhere.ctl"));
+}
+
+// The check reads the folder as the built-in listing would; what COMSPEC's
+// program lists it cannot know, and says so.
+TEST_F(RunTest, ComspecIsNamedAsWhatTheCheckCannotKnow) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  platform_.comspecSetting = "/bin/true";
+  CheckReport report;
+  checkSetup(platform_, "seg.ctl LOG:seg.log", report);
+  std::string all;
+  // The wrapped rows joined back.
+  for (const std::string& line : report.lines()) all.append(" ").append(trimBlanks(line));
+  EXPECT_NE(
+      all.find("COMSPEC names \"/bin/true\": Morvel starts it to list the folder, so it must"),
+      std::string::npos)
+      << all;
+  EXPECT_NE(all.find("cannot know what that program lists"), std::string::npos) << all;
+}
+
+// A read of a folder moves its access time once it is older than the
+// folder's change (relatime): the check's reads leave them where they were.
+TEST_F(RunTest, TheCheckMovesNoFoldersAccessTime) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  write("netmail/2.msg", storedMessage("Someone", "Hello"));
+  constexpr std::int64_t kLongAgo = 946'684'800'000'000'000;  // 2000-01-01
+  for (const fs::path& folder : {folder_, path("netmail")}) setAccessTime(folder, kLongAgo);
+  CheckReport report;
+  EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report), 0) << report.lines().back();
+  for (const fs::path& folder : {folder_, path("netmail")}) {
+    EXPECT_EQ(entryState(folder.string()).accessed, kLongAgo) << folder;
+  }
+}
+
+// What COMSPEC names decides the run: the check agrees where it can know,
+// and claims no rewrite where only the program's listing could tell.
+TEST_F(RunTest, ComspecVerdictsAgreeWithTheRun) {
+  write("not-executable.sh", "#!/bin/sh\n");
+  write("silent.sh", "#!/bin/sh\nexit 0\n");
+  fs::permissions(path("silent.sh"), fs::perms::owner_all);
+  fs::create_directory(path("folder"));
+  const struct {
+    std::string comspec;
+    const char* verdict;  // the start of the check's last line
+  } cases[] = {
+      {path("no-such-program").string(), "A run would fail: COMSPEC names nothing"},
+      {"no-such-program", "A run would fail: COMSPEC names nothing"},
+      {path("folder").string(), "A run would fail: COMSPEC names nothing"},
+      {path("not-executable.sh").string(), "A run would fail: COMSPEC names nothing"},
+      {path("silent.sh").string(), "A run cannot be foreseen: what COMSPEC's"},
+      {"silent.sh", "A run cannot be foreseen: what COMSPEC's"},
+  };
+  for (const auto& c : cases) {
+    writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+    write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+    platform_.comspecSetting = c.comspec;
+    platform_.files().forgetFolders();
+    CheckReport report;
+    EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report), 1) << c.comspec;
+    // The verdict's rows after the last empty one, joined back.
+    std::string verdict;
+    for (const std::string& line : report.lines()) {
+      verdict =
+          line.empty() ? std::string() : verdict + (verdict.empty() ? "" : " ") + trimBlanks(line);
+    }
+    EXPECT_EQ(verdict.rfind(c.verdict, 0), 0u) << verdict;
+    const RunOutcome outcome = run("seg.ctl LOG:seg.log");
+    EXPECT_EQ(outcome.row(5), "     FATAL ERROR") << c.comspec;
+    EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg")) << c.comspec;
+  }
 }
 
 }  // namespace

@@ -80,6 +80,15 @@ class SetupCheckTest : public RunTest {
   }
 };
 
+// The verdict, joined back from its wrapped rows.
+std::string verdictOf(const std::vector<std::string>& lines) {
+  std::string verdict;
+  for (auto line = lines.rbegin(); line != lines.rend() && !line->empty(); ++line) {
+    verdict = (line->starts_with("    ") ? line->substr(3) : *line) + verdict;
+  }
+  return verdict;
+}
+
 bool mentions(const std::vector<std::string>& lines, const std::string& text) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
@@ -90,22 +99,37 @@ bool mentions(const std::vector<std::string>& lines, const std::string& text) {
 
 class CompilerSetup : public SetupCheckTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(CompilerSetup, TheCompilersOwnFileIsNamedForItsTrap) {
+// The compiler's own file as it stands: the check's verdict is the run's, and
+// nothing in its comments is taken for a trap.
+TEST_P(CompilerSetup, TheCompilersOwnFileGetsTheRunsVerdict) {
   const std::string setup = GetParam();
   copySetup(setup);
+  const int number = expectedNumber(setup);
+  const std::string name = "netmail/" + std::to_string(number) + ".msg";
+  const std::string original = read(name);
   int status = -1;
   const auto lines = check("compiler.ctl LOG:seg.log", status);
-  EXPECT_EQ(status, 1);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+  const RunOutcome outcome = run("compiler.ctl LOG:seg.log");
   if (setup == "hub") {
-    EXPECT_TRUE(mentions(lines, "line 8: the SUBMIT address \"442/0\" has no zone")) << setup;
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(mentions(lines,
+                         "line 8: the SUBMIT address \"442/0\" has no zone: Morvel's split "
+                         "refuses it and the run ends on the fatal screen; write instead: SUBMIT "
+                         "2:442/0 crash"));
     EXPECT_EQ(lines.back(),
               "A run would fail: an address that Morvel's split refuses (the fatal "
               "screen)");
-  } else {
-    EXPECT_TRUE(mentions(lines, "line 9: the MESSAGES value carries a comment")) << setup;
-    EXPECT_EQ(lines.back(), "A run would fail: the path mapping refuses the MESSAGES folder");
+    EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+    EXPECT_EQ(read(name), original);
+    return;
   }
-  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_FALSE(mentions(lines, "Traps (")) << "no trap in the compiler's file";
+  EXPECT_EQ(lines.back(), "A run would rewrite message " + std::to_string(number) + " (netmail\\" +
+                              std::to_string(number) + ".MSG).");
+  EXPECT_EQ(outcome.row(3), " Finished");
+  EXPECT_NE(read(name), original);
 }
 
 TEST_P(CompilerSetup, WithoutItsCommentsTheCheckAndTheRunAgree) {
@@ -202,7 +226,13 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
     int status;
     const char* last;
   } cases[] = {
-      {"fixed.ctl", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
+      {"fixed.ctl", 1,
+       "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
+       "would rewrite message 1 (netmail\\1.MSG)."},
+      {"fixed.ctl log:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
+      {"-h", 1,
+       "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
+       "would fail: no control file: \"Unable to locate ctl file\""},
       {"  fixed.ctl   LOG:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
       {"fixed.ctl LOG:", 1,
        "A run would fail: the log path is empty (fatal screen, after the rewrite)"},
@@ -215,7 +245,7 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
     int status = -1;
     const auto lines = check(c.tail, status);
     EXPECT_EQ(status, c.status) << c.tail;
-    EXPECT_EQ(lines.back(), c.last) << c.tail;
+    EXPECT_EQ(verdictOf(lines), c.last) << c.tail;
   }
 }
 
@@ -253,12 +283,23 @@ TEST_F(SetupCheckTest, ANumberThatDoesNotFitAHeaderWordIsNamed) {
 TEST_F(SetupCheckTest, AMissingNetmailFolderIsNamed) {
   write("fixed.ctl", "OUTFILE x\nNETADDRESS 2:442/0\nMASTER m\nMESSAGES netmail\nSUBMIT 2:24/0\n");
   int status = -1;
-  const auto lines = check("fixed.ctl", status);
+  const auto lines = check("fixed.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(mentions(
       lines, "line 4: the netmail folder " + path("netmail").string() + " does not exist"));
   EXPECT_EQ(lines.back(),
             "A run would fail: no netmail folder: \"Unable to locate any MNL messages\"");
+}
+
+TEST_F(SetupCheckTest, AStrayHighNumberIsNamedWithTheProbesItCosts) {
+  copySetup("plain");
+  write("netmail/1500.msg", storedMessage("Someone", "Hi"));
+  int status = -1;
+  const auto lines = check("compiler.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(mentions(lines,
+                       "message 1500 stands far above the others (the next below it: 1): the "
+                       "walk would make 1498 probes, each an empty file created and deleted"));
 }
 
 }  // namespace

@@ -9,22 +9,29 @@
 namespace morvel {
 namespace {
 
+constexpr std::string_view kBlankOrTab = " \t";
+
 void endWithBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
 }  // namespace
 
+std::string_view withoutComment(std::string_view line) {
+  return line.substr(0, line.find(kCommentMark));
+}
+
 std::optional<KeywordMatch> matchKeyword(std::string_view line) {
-  const std::string upper = upperCased(line);
+  const std::string_view text = withoutComment(line);
+  const auto start = text.find_first_not_of(kBlankOrTab);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = text.substr(start);
   for (std::size_t keyword = 0; keyword < kKeywordTexts.size(); ++keyword) {
-    const std::string_view text = kKeywordTexts[keyword];
-    const auto position = upper.find(text);
-    if (position == std::string::npos) continue;
-    // The cut counts from the start of the line, wherever the keyword stood.
-    const std::string_view rest = line.substr(std::min(line.size(), text.size()));
-    return KeywordMatch{static_cast<ControlKeyword>(keyword), position,
-                        std::string(trimLeadingBlanks(rest))};
+    const std::string_view keywordText = kKeywordTexts[keyword];
+    if (upperCased(rest.substr(0, keywordText.size())) != keywordText) continue;
+    std::string_view value = trimLeadingBlanks(rest.substr(keywordText.size()));
+    value = value.substr(0, value.find_last_not_of(kBlankOrTab) + 1);
+    return KeywordMatch{static_cast<ControlKeyword>(keyword), start, std::string(value)};
   }
   return std::nullopt;
 }

@@ -19,7 +19,7 @@ namespace morvel {
 inline constexpr LineEnds kControlLineEnds = LineEnds::DosOrLineFeed;
 
 // The keyword texts, in the order every line is tested. Each ends with its
-// blank, and the cut from the start of the line is the text's length.
+// blank; a line is read only when it begins with one, after blanks and tabs.
 enum ControlKeyword : std::size_t { kOutFile, kSubmit, kNetAddress, kMaster, kMessages };
 inline constexpr std::array<std::string_view, 5> kKeywordTexts = {
     "OUTFILE ", "SUBMIT ", "NETADDRESS ", "MASTER ", "MESSAGES "};
@@ -29,8 +29,16 @@ constexpr std::string_view keywordName(ControlKeyword keyword) {
   return kKeywordTexts[keyword].substr(0, kKeywordTexts[keyword].size() - 1);
 }
 
-// What one line gives: the first keyword text found anywhere in it (in any
-// letter case), where it stood, and the value taken from the line's start.
+// The compiler's comments run from a ";" to the line end; a keyword in one is
+// not read.
+inline constexpr char kCommentMark = ';';
+
+// The line without its comment.
+std::string_view withoutComment(std::string_view line);
+
+// What one line gives: the keyword text it begins with (in any letter case),
+// where it stood after the indent, and the value after it, without the
+// comment and the blanks and tabs around it.
 struct KeywordMatch {
   ControlKeyword keyword;
   std::size_t position;

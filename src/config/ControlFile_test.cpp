@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RunFixture.h"
+#include "text/Text.h"
 
 namespace morvel::testing {
 namespace {
@@ -27,32 +28,53 @@ struct ValueCase {
 };
 
 const ValueCase kValueCases[] = {
+    // The compiler's comments are cut.
+    {"a comment after blanks", kBase + "NETADDRESS 2:442/0   ; us\r\n",
+     &ControlSettings::netAddress, "2:442/0"},
+    {"a comment after a tab", kBase + "messages netmail\t; mail (*.msg)\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"a comment right after the value", kBase + "MESSAGES netmail;mail\r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"a comment naming the flags sets none", kBase + "SUBMIT 2:24/0   ; or: CRASH, HOLD\r\n",
+     &ControlSettings::submitFlags, ""},
+    {"a commented-out keyword line is not read", kBase + ";MESSAGES other\r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"a comment line holding a keyword text is not read", kBase + "; the old MESSAGES folder\r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"an indented comment line is not read", kBase + "  ; SUBMIT 1:1/0\r\n",
+     &ControlSettings::submitAddress, "2:24/0"},
+    // Where a keyword line begins.
+    {"an indented keyword line is read", kBase + "  MESSAGES other\n",
+     &ControlSettings::messagesDir, "other\\"},
+    {"a keyword line indented by tabs is read", kBase + "\t \tMASTER other\r\n",
+     &ControlSettings::masterDir, "other\\"},
+    {"a keyword inside a longer word is not read", kBase + "SUBMESSAGES x\r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"the compiler's forcesubmit is not SUBMIT", kBase + "forcesubmit 1\n",
+     &ControlSettings::submitAddress, "2:24/0"},
+    {"a keyword later on a line is not read", kBase + "make hub 100 MESSAGES x\r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"a keyword later on a keyword line stays in its value", kBase + "OUTFILE x MESSAGES y\r\n",
+     &ControlSettings::outFile, "x MESSAGES y"},
+    {"a keyword later on a keyword line sets nothing else", kBase + "OUTFILE x MESSAGES y\r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    // What stays.
     {"keyword in lower case, value keeps its case", kBase + "messages NetMail\r\n",
      &ControlSettings::messagesDir, "NetMail\\"},
     {"keyword in mixed case", kBase + "NetAddress 1:2/3\r\n", &ControlSettings::netAddress,
      "1:2/3"},
     {"a tab after the keyword does not match", kBase + "MESSAGES\tother\r\n",
      &ControlSettings::messagesDir, "netmail\\"},
-    {"a keyword at the end of a line does not match", kBase + "; see MESSAGES\r\n",
+    {"an abbreviated keyword does not match", kBase + "MESS other\r\n",
      &ControlSettings::messagesDir, "netmail\\"},
-    {"one byte before the keyword gives the same value", kBase + ";MESSAGES other\r\n",
-     &ControlSettings::messagesDir, "other\\"},
-    {"two bytes before the keyword: the cut ends inside it", kBase + "; MASTER old\r\n",
-     &ControlSettings::masterDir, "R old\\"},
-    {"a later comment line replaces the value", kBase + "; the old MESSAGES folder\r\n",
-     &ControlSettings::messagesDir, "MESSAGES folder\\"},
-    {"a keyword inside a longer word", kBase + "SUBMESSAGES x\r\n", &ControlSettings::messagesDir,
-     "ES x\\"},
-    {"two keywords on one line: OUTFILE comes first in the table", kBase + "MESSAGES OUTFILE x\r\n",
-     &ControlSettings::outFile, "OUTFILE x"},
-    {"two keywords on one line: the other field stays", kBase + "MESSAGES OUTFILE x\r\n",
+    {"a keyword at the end of a line does not match", kBase + "MESSAGES\r\n",
      &ControlSettings::messagesDir, "netmail\\"},
     {"the last line wins", kBase + "MESSAGES first\r\nMESSAGES second\r\n",
      &ControlSettings::messagesDir, "second\\"},
-    {"trailing blanks kept before the backslash", kBase + "MESSAGES netmail  \r\n",
-     &ControlSettings::messagesDir, "netmail  \\"},
-    {"trailing comment kept", kBase + "NETADDRESS 2:442/0   ; us\r\n", &ControlSettings::netAddress,
-     "2:442/0   ; us"},
+    {"trailing blanks and tabs are not part of the value", kBase + "MESSAGES netmail \t \r\n",
+     &ControlSettings::messagesDir, "netmail\\"},
+    {"blanks inside a value stay", kBase + "MASTER my master\r\n", &ControlSettings::masterDir,
+     "my master\\"},
     {"leading blanks removed, tabs kept", kBase + "MASTER    \tm\r\n", &ControlSettings::masterDir,
      "\tm\\"},
     {"backslash appended once", kBase + "MESSAGES C:\\NET\\\r\n", &ControlSettings::messagesDir,
@@ -65,6 +87,8 @@ const ValueCase kValueCases[] = {
      &ControlSettings::messagesDir, "netmail\\"},
     {"NUL bytes vanish from keyword and value", kBase + "MESS\0AGES o\0ther\0\r\n"s,
      &ControlSettings::messagesDir, "other\\"},
+    {"a NUL does not hide a comment", kBase + "MESSAGES other \0; x\r\n"s,
+     &ControlSettings::messagesDir, "other\\"},
     {"SUBMIT loses its trailing blanks", kBase + "SUBMIT 1:2/3   \r\n",
      &ControlSettings::submitAddress, "1:2/3"},
     {"SUBMIT flags upper-cased, leading blanks gone", kBase + "SUBMIT 1:2/3   crash  hold  \r\n",
@@ -72,18 +96,14 @@ const ValueCase kValueCases[] = {
     {"SUBMIT address is the first word", kBase + "SUBMIT 1:2/3 crash\r\n",
      &ControlSettings::submitAddress, "1:2/3"},
     {"SUBMIT without flags", kBase + "SUBMIT 1:2/3\r\n", &ControlSettings::submitFlags, ""},
+    {"an address without a zone is kept as written", kBase + "SUBMIT 442/0 crash ; zone 2\r\n",
+     &ControlSettings::submitAddress, "442/0"},
     {"a lone LF ends the line", "OUTFILE x\nMESSAGES y\r\n" + kBase.substr(16),
      &ControlSettings::outFile, "x"},
     {"a lone LF ends the line: the next line is read", kBase + "OUTFILE x\nMESSAGES y\r\n",
      &ControlSettings::messagesDir, "y\\"},
     {"LF CR is a line end and an empty line", kBase + "MESSAGES a\n\rMASTER b\n",
      &ControlSettings::messagesDir, "a\\"},
-    {"an indented keyword is cut from the start of the line", kBase + "  MESSAGES other\n",
-     &ControlSettings::messagesDir, "S other\\"},
-    {"a comment after the value stays with LF line ends", kBase + "messages netmail  ; mail\n",
-     &ControlSettings::messagesDir, "netmail  ; mail\\"},
-    {"a longer word holding a keyword replaces the value", kBase + "forcesubmit 1\n",
-     &ControlSettings::submitAddress, "bmit"},
 };
 
 void PrintTo(const ValueCase& c, std::ostream* out) {
@@ -133,6 +153,8 @@ TEST(ControlMissing, AnyMissingOrEmptyValueGivesNothing) {
       "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n",
       kBase + "MESSAGES    \r\n",  // a blank value replaces the good one
       kBase + "SUBMIT   \r\n",
+      kBase + "MESSAGES   ; none yet\r\n",  // the comment is no value
+      kBase + "NETADDRESS \t\r\n",
       "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n\x1AMESSAGES "
       "n\r\n",
   };
@@ -227,6 +249,53 @@ TEST_F(ControlRun, MissingKeywordIsFatalAndLogsNothing) {
   EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
   EXPECT_FALSE(exists("x.lax")) << "the folder was never listed";
 }
+
+// The compiler's own control files as they stand, and with CR LF line ends:
+// each rewrites as its plain seg.ctl does, byte for byte; hub's SUBMIT has
+// no zone and stays fatal.
+class CompilerControlFile : public RunTest, public ::testing::WithParamInterface<const char*> {};
+
+std::string withCrLf(const std::string& lf) {
+  std::string crLf;
+  for (char c : lf) crLf += c == '\n' ? "\r\n" : std::string(1, c);
+  return crLf;
+}
+
+TEST_P(CompilerControlFile, ReadsAsItsPlainCopy) {
+  const std::string setup = std::string("compiler/") + GetParam() + "/";
+  const bool fatal = contains(fixture(setup + "expect-compiler.json"), "fatal");
+  const std::string message = fixture(setup + "netmail/1.msg");
+  const std::string compilerFile = fixture(setup + "compiler.ctl");
+  ASSERT_EQ(compilerFile.find('\r'), std::string::npos) << "the compiler writes LF line ends";
+
+  write("netmail/1.msg", message);
+  write("seg.ctl", fixture(setup + "seg.ctl"));
+  const bool plainFinished = run("seg.ctl LOG:seg.log").row(3) == " Finished";
+  const std::string fromPlain = read("netmail/1.msg");
+  const std::string plainLog = read("SEG.LOG");
+
+  for (const std::string& bytes : {compilerFile, withCrLf(compilerFile)}) {
+    write("netmail/1.msg", message);
+    std::filesystem::remove(path("SEG.LOG"));
+    write("compiler.ctl", bytes);
+    const RunOutcome outcome = run("compiler.ctl LOG:seg.log");
+    if (fatal) {
+      EXPECT_EQ(outcome.row(3), " Rewriting nessage number 1") << "the split of SUBMIT fails";
+      EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+      EXPECT_EQ(read("netmail/1.msg"), message);
+      EXPECT_FALSE(exists("SEG.LOG"));
+      continue;
+    }
+    ASSERT_TRUE(plainFinished);
+    EXPECT_EQ(outcome.row(3), " Finished");
+    EXPECT_EQ(read("netmail/1.msg"), fromPlain);
+    EXPECT_EQ(read("SEG.LOG"), plainLog);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CompilerControlFile,
+                         ::testing::Values("plain", "crash", "interzone", "hub"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ControlRun, LineFeedOnlyControlFileIsRead) {
   write("SEG.CTL",

@@ -55,6 +55,10 @@ void Console::writeBlanks(int count) {
   settle();
 }
 
+void Console::announce(std::string_view line) {
+  if (observer_) observer_->announced(line);
+}
+
 void Console::beep() {
   ++bells_;
   if (observer_) observer_->bell();

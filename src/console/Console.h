@@ -28,6 +28,8 @@ class Console {
   void writeLine(std::string_view text);
   void writeBlanks(int count);
   void beep();
+  // Tells the observer a line that the screen also shows (see announced).
+  void announce(std::string_view line);
 
   const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
   // The characters of a row, trailing blanks removed.

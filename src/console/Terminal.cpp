@@ -105,6 +105,7 @@ class PlainOutput : public ConsoleObserver {
   void scrolled() override {}
   void bell() override { out_.write(std::string_view(&kBell, 1)); }
   void settled(int, int) override {}
+  void announced(std::string_view line) override { out_.write(cp437ToUtf8(line) + "\n"); }
 
   void finished(const ScreenCells& screen, int, int) override {
     std::string rows[kScreenRows];

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace morvel {
 
@@ -36,6 +37,9 @@ class ConsoleObserver {
   virtual void scrolled() = 0;  // rows 1 to 24 up by one, a black row below
   virtual void bell() = 0;
   virtual void settled(int row, int column) = 0;  // an operation is complete
+  // A line for a device that shows the screen only at the end, so that a
+  // wait shows while it lasts; one drawn live has it on the screen already.
+  virtual void announced(std::string_view) {}
   // The run is over: leave the device showing `screen`, the cursor where it stands.
   virtual void finished(const ScreenCells& screen, int row, int column) = 0;
 };

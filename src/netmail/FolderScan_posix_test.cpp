@@ -50,9 +50,10 @@ TEST_F(FolderScan, InterpretersListingIsUsed) {
   EXPECT_FALSE(exists("x.lax"));
 }
 
+// A ";" starts the control file's comment, so it never reaches the folder.
 TEST_F(FolderScan, FolderThatCouldNameMoreIsRefusedBeforeTheInterpreterStarts) {
-  for (const std::string folder : {"net&mail", "net|mail", "net<mail", "net\"mail", "net;touch x",
-                                   "net`touch x`", "net$(touch x)", "net$HOME"}) {
+  for (const std::string folder : {"net&mail", "net|mail", "net<mail", "net\"mail", "net`touch x`",
+                                   "net$(touch x)", "net$HOME"}) {
     writeControlFile("SEG.CTL", "2:442/0", "2:24/0", folder);
     platform_.comspecSetting = writeInterpreter("touch started\n");
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "dos/ListingLines.h"
+#include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
 
 namespace morvel {
@@ -22,10 +23,6 @@ unsigned long long freeBytes(const std::string& hostFolder) {
   return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
 }  // namespace
 
 void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
@@ -36,7 +33,7 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
 
   // Only a folder that is not there lists as "File not found"; any other
   // error of a lookup is a failure.
-  std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
+  FolderStream dir = openFolderStream(hostFolder);
   if (!dir && errno != ENOENT) failWithSystemError("open folder " + hostFolder);
   // This pass is the one that the lookups ignoring case take their names from.
   FolderIndex& index = files.freshIndex(hostFolder);

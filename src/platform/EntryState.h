@@ -12,10 +12,18 @@ namespace morvel {
 struct EntryState {
   enum Kind { Missing, File, Folder, Other } kind = Missing;
   bool link = false;
-  bool nullDevice = false;  // the system's null device, which the log may be
   std::uint64_t size = 0;
   bool writable = false;  // for this process, as an open for writing would find
   bool readable = false;
+  bool nullDevice = false;
+  // The file system's flags: append-only or immutable, so that no rename
+  // may replace it and no open may write it but to append.
+  bool fixed = false;
+  // This process may delete it or rename over it in its folder: the folder
+  // can be written, and a sticky one's entry is this user's (or root runs).
+  bool removable = false;
+  // A folder that other users can write: group or others may, no sticky bit.
+  bool othersMayWrite = false;
   // Nanoseconds since the epoch; `changed` is the status change where the
   // system keeps one, else the creation.
   std::int64_t modified = 0, accessed = 0, changed = 0;

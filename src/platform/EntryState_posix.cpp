@@ -1,7 +1,10 @@
 #include "platform/EntryState.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,24 @@ namespace {
 
 std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The append-only and immutable flags, read through a descriptor that
+// changes nothing; false where the file cannot be opened or has no flags.
+bool fixedByFlags(const std::string& hostPath, bool folder) {
+  const int fd = open(hostPath.c_str(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOATIME | (folder ? O_DIRECTORY : 0));
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  ::close(fd);
+  return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -42,6 +63,22 @@ EntryState entryState(const std::string& hostPath) {
   state.changed = nanoseconds(st.st_ctim);
   state.writable = faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
   state.readable = faccessat(AT_FDCWD, hostPath.c_str(), R_OK, AT_EACCESS) == 0;
+  state.nullDevice = S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
+  if (state.kind != EntryState::Other)
+    state.fixed = fixedByFlags(hostPath, state.kind == EntryState::Folder);
+  state.othersMayWrite = state.kind == EntryState::Folder && (st.st_mode & (S_IWGRP | S_IWOTH)) &&
+                         !(st.st_mode & S_ISVTX);
+  // The entry itself is what a delete or rename meets, not what a link names.
+  struct stat own {};
+  struct stat folder {};
+  const std::string parent = folderOf(hostPath);
+  if (lstat(hostPath.c_str(), &own) == 0 && stat(parent.c_str(), &folder) == 0) {
+    const uid_t me = geteuid();
+    const bool stickyBars =
+        (folder.st_mode & S_ISVTX) && me != 0 && own.st_uid != me && folder.st_uid != me;
+    state.removable = faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
+                      !stickyBars && !(state.fixed && !state.link) && !fixedByFlags(parent, true);
+  }
   return state;
 }
 

@@ -89,6 +89,8 @@ EntryState entryState(const std::string& hostPath) {
     state.writable = !(attributes & FILE_ATTRIBUTE_READONLY) && allowed(path, GENERIC_WRITE, true);
     state.readable = allowed(path, GENERIC_READ, true);
   }
+  // No sticky folders here: whatever the folder's entries, a run may replace them.
+  state.removable = state.kind != EntryState::Missing;
   state.modified = nanoseconds(data.ftLastWriteTime);
   state.accessed = nanoseconds(data.ftLastAccessTime);
   state.changed = nanoseconds(data.ftCreationTime);

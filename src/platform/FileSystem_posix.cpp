@@ -36,6 +36,13 @@ std::string temporaryNameBeside(const std::string& path) {
   return parentOf(path) + "/" + newTemporaryName();
 }
 
+// How a file system without modes and owners (FAT through fusefat or vfat,
+// many network shares) answers for a file this run has just made: EPERM can
+// mean nothing else there, as the run owns the file.
+bool keepsNoModes(int error) {
+  return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
+}
+
 struct OpenFolder {
   FileHandle handle;
   std::tuple<dev_t, ino_t> identity;
@@ -177,9 +184,17 @@ UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice&
       default:
         throw Failure("not a regular file: " + path);
     }
-    takeLock(handle, onWait);
-    // The run before may have removed what it had created, while this one waited.
-    if (!stillNames(path, handle)) continue;
+    try {
+      takeLock(handle, onWait);
+      // The run before may have removed what it had created, while this one waited.
+      if (!stillNames(path, handle)) continue;
+    } catch (const LockWaitOver&) {
+      // The run that holds it opened it after this one made it: it is that run's now.
+      throw;
+    } catch (...) {
+      if (created) removeIfStillNamed(path, handle);
+      throw;
+    }
     if (created) noteMade(path);
     return UpdateFile(std::move(handle), path, created, false);
   }
@@ -211,9 +226,10 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
   try {
     writeAll(file.fd(), bytes, 0);
     if (existed) {
-      if (fchmod(file.fd(), old.st_mode & 07777) != 0) failWithSystemError("fchmod");
+      if (fchmod(file.fd(), old.st_mode & 07777) != 0 && !keepsNoModes(errno))
+        failWithSystemError("fchmod");
       // Only root can give a file away; for anyone else this keeps the owner already.
-      if (geteuid() == 0 && fchown(file.fd(), old.st_uid, old.st_gid) != 0)
+      if (geteuid() == 0 && fchown(file.fd(), old.st_uid, old.st_gid) != 0 && !keepsNoModes(errno))
         failWithSystemError("fchown");
     }
     if (fsync(file.fd()) != 0) failWithSystemError("fsync");

@@ -115,7 +115,7 @@ TEST_F(FileSystemTest, LogWaitFollowsTheNameNotTheOldFile) {
   std::atomic<bool> waiting = false;
   std::thread other([&] {
     FileSystem second(folder_.string());
-    UpdateFile log = second.openForUpdate("A.LOG", [&] { waiting = true; });
+    UpdateFile log = second.openForUpdate("A.LOG", [&](int) { waiting = true; });
     log.writeAndClose(log.length(), "second\r\n");
   });
   for (int i = 0; i < 500 && !waiting; ++i)

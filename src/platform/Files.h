@@ -68,6 +68,11 @@ class UpdateFile : public ReadableFile {
         hostPath_(std::move(hostPath)),
         created_(created),
         device_(device) {}
+  UpdateFile(UpdateFile&&) = default;
+  // A file this open made goes again unless its entry was written whole.
+  ~UpdateFile() {
+    if (created_ && handle_.fd() != kNoFile) putBack(handle_.fd(), 0, 0, {}, 0);
+  }
 
   // Writes all of `bytes` at `offset`, flushes them to disk and closes: all
   // or nothing. When any step fails, the file is put back byte for byte as

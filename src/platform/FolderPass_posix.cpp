@@ -5,21 +5,14 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
 #include "text/Text.h"
 
 namespace morvel {
-namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
-}  // namespace
-
 std::optional<std::string> passOverFolder(const std::string& hostFolder, std::string_view name,
                                           FolderIndex& index) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(hostFolder.c_str()));
+  FolderStream dir = openFolderStream(hostFolder);
   std::optional<std::string> best;
   if (!dir) {
     if (errno != ENOENT) failWithSystemError("open folder " + hostFolder);

@@ -8,12 +8,26 @@
 
 namespace morvel {
 
-void takeLock(const FileHandle& handle, const WaitNotice& onWait) {
-  if (flock(handle.fd(), LOCK_EX | LOCK_NB) == 0) return;
-  if (errno != EWOULDBLOCK) failWithSystemError("lock");
-  if (onWait) onWait();
-  while (flock(handle.fd(), LOCK_EX) != 0) {
-    if (errno != EINTR) failWithSystemError("lock");
+LockAttempt tryLock(const FileHandle& handle) {
+  for (;;) {
+    if (flock(handle.fd(), LOCK_EX | LOCK_NB) == 0) return LockAttempt::Taken;
+    switch (errno) {
+      case EINTR:
+        continue;
+      case EWOULDBLOCK:
+        return LockAttempt::HeldElsewhere;
+      // NFS without its lock daemon, FUSE file systems: for flock, EINVAL
+      // means a file that cannot be locked.
+      case ENOLCK:
+      case EINVAL:
+#if EOPNOTSUPP != ENOTSUP
+      case ENOTSUP:
+#endif
+      case EOPNOTSUPP:
+        return LockAttempt::Unsupported;
+      default:
+        failWithSystemError("lock");
+    }
   }
 }
 

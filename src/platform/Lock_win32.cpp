@@ -6,18 +6,21 @@
 
 namespace morvel {
 
-void takeLock(const FileHandle& handle, const WaitNotice& onWait) {
+LockAttempt tryLock(const FileHandle& handle) {
   constexpr DWORD kWhole = MAXDWORD;
   OVERLAPPED from{};
   if (LockFileEx(handle.fd(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kWhole,
                  kWhole, &from)) {
-    return;
+    return LockAttempt::Taken;
   }
-  if (GetLastError() != ERROR_LOCK_VIOLATION) failWithSystemError("LockFileEx");
-  if (onWait) onWait();
-  from = OVERLAPPED{};
-  if (!LockFileEx(handle.fd(), LOCKFILE_EXCLUSIVE_LOCK, 0, kWhole, kWhole, &from)) {
-    failWithSystemError("LockFileEx");
+  switch (GetLastError()) {
+    case ERROR_LOCK_VIOLATION:
+      return LockAttempt::HeldElsewhere;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return LockAttempt::Unsupported;
+    default:
+      failWithSystemError("LockFileEx");
   }
 }
 

@@ -34,6 +34,10 @@ class Platform {
   // for it; its exit status is not looked at. Failure if it cannot start.
   virtual void runProgram(const std::string& program,
                           const std::vector<std::string>& arguments) = 0;
+  // Whether runProgram would start `program`, asked without starting it: a
+  // regular file this user may execute, a relative name taken from the
+  // current folder.
+  virtual bool canStart(const std::string& program) = 0;
 };
 
 }  // namespace morvel

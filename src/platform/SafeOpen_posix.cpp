@@ -92,6 +92,21 @@ FileHandle openRegularForReading(const std::string& hostPath) {
   return reopen(entry, O_RDONLY, hostPath);
 }
 
+FolderStream openFolderStream(const std::string& hostFolder) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(hostFolder.c_str(), kFlags | O_NOATIME);
+  // Only the owner may ask for no access time; anyone else reads as usual.
+  if (fd < 0 && errno == EPERM) fd = open(hostFolder.c_str(), kFlags);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return FolderStream(dir);
+}
+
 bool stillNames(const std::string& hostPath, const FileHandle& handle) {
   struct stat named {};
   if (stat(hostPath.c_str(), &named) != 0) {
@@ -100,6 +115,15 @@ bool stillNames(const std::string& hostPath, const FileHandle& handle) {
   }
   const struct stat open = statOf(handle.fd(), hostPath);
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+void removeIfStillNamed(const std::string& hostPath, const FileHandle& handle) noexcept {
+  struct stat named {};
+  struct stat open {};
+  if (stat(hostPath.c_str(), &named) == 0 && fstat(handle.fd(), &open) == 0 &&
+      named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+    unlink(hostPath.c_str());
+  }
 }
 
 }  // namespace morvel

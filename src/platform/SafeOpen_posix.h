@@ -1,7 +1,9 @@
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,7 +38,20 @@ std::optional<FileHandle> createNew(const std::string& hostPath, int flags);
 // Opens a regular file for reading, without blocking on anything else.
 FileHandle openRegularForReading(const std::string& hostPath);
 
+struct FolderStreamCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using FolderStream = std::unique_ptr<DIR, FolderStreamCloser>;
+
+// A folder opened to read its names, its access time left where the system
+// allows it (a reader that must leave no trace reads through this too);
+// null, with errno set, when it cannot be opened.
+FolderStream openFolderStream(const std::string& hostFolder);
+
 // Whether the name still names the file open on `handle`; false when absent.
 bool stillNames(const std::string& hostPath, const FileHandle& handle);
+// Deletes the entry at `hostPath` when it is the open file, and only then;
+// quietly, for a Failure already on its way.
+void removeIfStillNamed(const std::string& hostPath, const FileHandle& handle) noexcept;
 
 }  // namespace morvel

@@ -18,6 +18,7 @@ class SystemPlatform : public Platform {
   ClockReading readClock() override;
   std::optional<std::string> commandInterpreter() override;
   void runProgram(const std::string& program, const std::vector<std::string>& arguments) override;
+  bool canStart(const std::string& program) override;
 
  protected:
   // The environment's COMSPEC, which a test sets for itself.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,15 @@ void SystemPlatform::runProgram(const std::string& program,
   }
   // Whatever it did, the folders may have changed under us.
   files_.forgetFolders();
+}
+
+bool SystemPlatform::canStart(const std::string& program) {
+  if (program.empty()) return false;
+  const std::string path =
+      program.front() == '/' ? program : files_.currentFolder() + "/" + program;
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace morvel

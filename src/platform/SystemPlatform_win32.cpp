@@ -36,4 +36,8 @@ void SystemPlatform::runProgram(const std::string& program, const std::vector<st
   throw Failure("no program is started on Windows: " + program);
 }
 
+bool SystemPlatform::canStart(const std::string&) {
+  return false;
+}
+
 }  // namespace morvel

@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kBoxMargin = 20;
 constexpr std::string_view kWaiting = "Waiting for another run";
+// The text with its longest countdown, " (60 s)".
+constexpr std::size_t kWaitingWidth = kWaiting.size() + 7;
 
 // Exactly 42 characters each, so that they form one solid block.
 constexpr std::string_view kBoxLines[] = {
@@ -61,8 +63,14 @@ void showStatus(Run& run, std::string_view text) {
 }
 
 WaitNotice WaitOnStatusLine::notice() {
-  return [this] {
-    showStatus(run_, kWaiting);
+  return [this](int secondsLeft) {
+    std::string text = std::string(kWaiting) + " (" + std::to_string(secondsLeft) + " s)";
+    text.resize(kWaitingWidth, ' ');
+    showStatus(run_, text);
+    if (!waited_) {
+      run_.console.announce(" " + std::string(kWaiting) + ", at most " +
+                            std::to_string(kLockWaitSeconds) + " s");
+    }
     waited_ = true;
   };
 }
@@ -70,7 +78,7 @@ WaitNotice WaitOnStatusLine::notice() {
 void WaitOnStatusLine::over() {
   if (!waited_) return;
   std::string text = status_;
-  if (text.size() < kWaiting.size()) text.resize(kWaiting.size(), ' ');
+  if (text.size() < kWaitingWidth) text.resize(kWaitingWidth, ' ');
   showStatus(run_, text);
   waited_ = false;
 }

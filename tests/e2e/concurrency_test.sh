@@ -49,12 +49,14 @@ start_all() {
 }
 
 # Every screen is one of the two endings; `finished` of them are "Finished".
+# A run that waited said so first, in a line of its own before the screen, once per wait.
 check_screens() {
-    local want=$1 i finished=0 unable=0
+    local want=$1 i finished=0 unable=0 screen
     for ((i = 0; i < runs; i++)); do
-        if [[ $(sed -n 3p "$work/screen.$i") == ' Finished' ]]; then
+        screen=$(sed '/^ Waiting for another run, at most 60 s$/d' "$work/screen.$i")
+        if [[ $(sed -n 3p <<<"$screen") == ' Finished' ]]; then
             finished=$((finished + 1))
-        elif [[ $(sed -n 2p "$work/screen.$i") == ' Unable to locate any MNL messages' ]]; then
+        elif [[ $(sed -n 2p <<<"$screen") == ' Unable to locate any MNL messages' ]]; then
             unable=$((unable + 1))
         else
             fail "run $i ended so:$nl$(cat "$work/screen.$i")"

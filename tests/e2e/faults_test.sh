@@ -29,6 +29,7 @@ trap cleanup EXIT
 chmod 755 "$work"
 mkdir "$work/bin"
 cp "$MORVEL" "$work/bin/morvel"
+cp "$(dirname "$MORVEL")/morvel-check" "$work/bin/morvel-check"
 printf '#!/bin/sh\nexec %q %q "$@"\n' "$PYTHON" "$here/faults_interpreter.py" >"$work/bin/comspec"
 chmod 755 "$work/bin/morvel" "$work/bin/comspec"
 
@@ -69,6 +70,25 @@ for compiler in "${CC:-cc}" gcc clang; do
     break
 done
 chmod 755 "$shimlib" 2>/dev/null
+# A FAT file system: fusefat where /dev/fuse can be used, else a loop mount.
+fat_means=
+fat_reason=
+if ! command -v mkfs.vfat >/dev/null; then
+    fat_reason="mkfs.vfat is not installed (Debian package dosfstools)"
+else
+    mkfs.vfat -C "$work/probe.img" 64 >/dev/null 2>&1
+    if command -v fusefat >/dev/null && [[ -c /dev/fuse ]] &&
+        fusefat -o rw+ "$work/probe.img" "$probe" >/dev/null 2>&1; then
+        umount "$probe"
+        fat_means=fusefat
+    elif mount -o loop -t vfat "$work/probe.img" "$probe" 2>/dev/null; then
+        umount "$probe"
+        fat_means=loop
+    else
+        fat_reason="neither fusefat (Debian package fusefat; needs /dev/fuse) nor a loop mount of a FAT image works here"
+    fi
+    rm -f "$work/probe.img"
+fi
 can_mknod=0
 mknod "$probe/zero" c 1 5 2>/dev/null && can_mknod=1
 rm -f "$probe/zero"
@@ -673,6 +693,90 @@ unreadable_current_folder() {
     untouched_netmail
 }
 
+# ---- file systems that refuse locks or keep no modes ---------------------
+
+# flock refused as unsupported on every folder and file (NFS without its lock
+# daemon): the run goes on without locks, the failure entry too; any other
+# error of the lock stays a failure, before anything changed.
+flock_refused() {
+    local errno
+    for errno in 37 95 22; do # ENOLCK EOPNOTSUPP EINVAL
+        setup "flock_refused_$errno"
+        run shim flock '*' FAULT_ERRNO=$errno
+        expect_fired
+        expect_screen finished
+        expect_names "$dir" seg.ctl netmail SEG.LOG
+        expect_rewritten "$dir/netmail/18.msg"
+        cmp -s "$dir/SEG.LOG" <(printf 'Morvel created Y2K message without error\r\n\r\n') ||
+            fail "the log does not hold the success entry"
+        setup "flock_refused_${errno}_no_message"
+        rm "$dir/netmail/18.msg"
+        run shim flock '*' FAULT_ERRNO=$errno
+        expect_screen no_message
+        [[ $(cat "$dir/SEG.LOG" 2>/dev/null) == "$(printf ' Morvel FATAL ERROR\r\n\r\n Unable to locate any valid MNL messages in netmail folder\r\n\r\n')" ]] ||
+            fail "the log does not hold the failure entry"
+    done
+    setup flock_failed
+    run shim flock '*' FAULT_ERRNO=12 # ENOMEM
+    expect_fired
+    expect_screen fatal_after "$reading"
+    expect_names "$dir" seg.ctl netmail
+    untouched_netmail
+    # The log this run made goes again when its lock fails.
+    setup flock_failed_on_a_new_log
+    run shim flock 'SEG.LOG' FAULT_ERRNO=12
+    expect_fired
+    expect_screen fatal_after "$updating"
+    expect_names "$dir" seg.ctl netmail
+    expect_rewritten "$dir/netmail/18.msg"
+}
+no_message() { printf '\a\a\n Unable to locate any MNL messages\n'; }
+
+# The new file's modes refused as a file system without them refuses them
+# (fusefat: ENOSYS, vfat: EPERM): the rewrite goes on; an I/O error does not.
+fchmod_refused() {
+    local errno
+    for errno in 38 95 1; do # ENOSYS EOPNOTSUPP EPERM
+        setup "fchmod_refused_$errno"
+        run shim fchmod '.morvel-*' FAULT_ERRNO=$errno
+        expect_fired
+        expect_screen finished
+        expect_names "$dir/netmail" 3.msg 17.msg 18.msg
+        expect_rewritten "$dir/netmail/18.msg"
+    done
+    setup fchmod_failed
+    run shim fchmod '.morvel-*' FAULT_ERRNO=5
+    expect_fired
+    expect_screen fatal_after "$rewriting"
+    untouched_netmail
+}
+
+# A real FAT file system, as on FAT media or a mounted Windows share: an image
+# made by mkfs.vfat, through fusefat, or a loop mount where fusefat cannot be
+# had. The run rewrites and logs, and morvel-check said it would.
+fat_rewrite() {
+    setup fat_rewrite
+    local image=$work/fat.img
+    rm -f "$image"
+    mkfs.vfat -C "$image" 4096 >/dev/null || { fail "mkfs.vfat failed"; return; }
+    if [[ $fat_means == fusefat ]]; then
+        fusefat -o rw+ "$image" "$dir" >/dev/null 2>&1 || { fail "fusefat failed"; return; }
+    else
+        mount -o loop -t vfat "$image" "$dir" || { fail "the loop mount failed"; return; }
+    fi
+    mounts+=("$dir")
+    cp "$fixture/seg.ctl" "$dir/" && cp -r "$fixture/netmail" "$dir/"
+    (cd "$dir" && "$work/bin/morvel-check" seg.ctl LOG:seg.log >"$screen.check" 2>&1)
+    [[ $? == 0 ]] || fail "morvel-check says no run would rewrite:$nl$(tail -n 3 "$screen.check")"
+    run
+    expect_screen finished
+    expect_rewritten "$dir/netmail/18.msg"
+    cmp -s "$dir/SEG.LOG" <(printf 'Morvel created Y2K message without error\r\n\r\n') ||
+        fail "the log does not hold the success entry"
+    expect_names "$dir/netmail" 3.msg 17.msg 18.msg
+    umount "$dir"
+}
+
 # ---- the table -----------------------------------------------------------
 
 rows=(
@@ -708,6 +812,9 @@ rows=(
     "mount|disk_full_log_part_way"
     "shim|killed_rewrite"
     "refuse|unreadable_current_folder"
+    "shim|flock_refused"
+    "shim|fchmod_refused"
+    "fat|fat_rewrite"
 )
 for entry in "${rows[@]}"; do
     need=${entry%%|*}
@@ -722,6 +829,10 @@ for entry in "${rows[@]}"; do
     fi
     if [[ $need == shim* && $can_shim == 0 ]]; then
         skipped+=("$name ($shim_reason)")
+        continue
+    fi
+    if [[ $need == fat && -z $fat_means ]]; then
+        skipped+=("$name ($fat_reason)")
         continue
     fi
     if [[ $need == *mknod && $can_mknod == 0 ]]; then

@@ -8,6 +8,9 @@
  *                write, fsync, close: that call fails with EIO on a file
  *                opened by that name (close closes it first)
  *                kill-at-fsync: SIGKILL at the flush of such a file
+ *                stop-at-write: SIGSTOP at the first write of such a file
+ *                flock, fchmod: that call fails on such a file (a folder
+ *                too) with the errno FAULT_ERRNO, a number
  *                link-after-unlink: once that name is deleted, FAULT_TARGET
  *                is hard-linked in its place
  *   FAULT_FIRED  a file created when a fault has struck
@@ -25,6 +28,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -198,13 +202,35 @@ int dup(int fd) {
   if (copy >= 0 && copy < MAX_FDS && fd >= 0 && fd < MAX_FDS) marked[copy] = marked[fd];
   return copy;
 }
+static int refused(int fd, const char *op) {
+  if (fd < 0 || fd >= MAX_FDS || !marked[fd] || !op_is(op) || !env("FAULT_ERRNO")) return 0;
+  fired();
+  errno = atoi(env("FAULT_ERRNO"));
+  return 1;
+}
+int flock(int fd, int operation) {
+  return refused(fd, "flock") ? -1 : REAL(flock)(fd, operation);
+}
+int fchmod(int fd, mode_t mode) {
+  return refused(fd, "fchmod") ? -1 : REAL(fchmod)(fd, mode);
+}
+static void stop_at_write(int fd) {
+  static int stopped;
+  if (fd < 0 || fd >= MAX_FDS || !marked[fd] || !op_is("stop-at-write") || stopped) return;
+  stopped = 1;
+  fired();
+  raise(SIGSTOP);
+}
+
 ssize_t write(int fd, const void *bytes, size_t count) {
   return fails_on(fd, "write") ? -1 : REAL(write)(fd, bytes, count);
 }
 ssize_t pwrite(int fd, const void *bytes, size_t count, off_t offset) {
+  stop_at_write(fd);
   return fails_on(fd, "write") ? -1 : REAL(pwrite)(fd, bytes, count, offset);
 }
 ssize_t pwrite64(int fd, const void *bytes, size_t count, off_t offset) {
+  stop_at_write(fd);
   return fails_on(fd, "write") ? -1 : REAL(pwrite64)(fd, bytes, count, offset);
 }
 int fsync(int fd) {

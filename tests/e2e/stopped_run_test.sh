@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A run stopped (SIGSTOP, as Ctrl-Z does) while it holds a lock: a later run
+# that needs that lock waits at most 60 seconds, then ends on the fatal
+# screen with nothing of its own changed; the stopped run, continued,
+# finishes as it would have. The three locks (netmail folder, current folder,
+# log) are tried at once.
+set -u -o pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+MORVEL=${MORVEL:-$here/../../build/morvel}
+FIXTURES=${FIXTURES:-$here/../fixtures}
+. "$here/require.sh"
+
+require_morvel
+require_existing_setup
+require_command timeout coreutils
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill -KILL "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+shimlib=$work/faultshim.so
+built=0
+for compiler in "${CC:-cc}" gcc clang; do
+    command -v "$compiler" >/dev/null || continue
+    "$compiler" -shared -fPIC -O1 -o "$shimlib" "$here/faultshim.c" -ldl && built=1
+    break
+done
+((built)) || skip "no C compiler (cc, gcc or clang) builds faultshim.c, which stops the first run"
+
+nl=$'\n'
+fatal_block="     FATAL ERROR$nl Program Terminated$nl$nl$nl Please send a copy of your .CTL file to the author.$nl"
+finished_row=' Finished'
+
+# A control file $work/$1/$2 naming the netmail folder $3, which gets the messages.
+setup() {
+    mkdir -p "$work/$1" "$3"
+    sed "s|^MESSAGES [^\r]*|MESSAGES $3|" "$fixture/seg.ctl" >"$work/$1/$2"
+    cp "$fixture/netmail/"*.msg "$3/"
+}
+
+# One lock: run A (folder $2, control file $3) stops at its first write of
+# $4; run B (folder $5, control file $6, netmail folder $7) needs the lock
+# that A holds. Both log to $work/$1.log.
+one_lock() {
+    local lock=$1 a=$2 actl=$3 name=$4 b=$5 bctl=$6 bnet=$7
+    local out=$work/$lock log=$work/$lock.log
+    (cd "$work/$a" && exec env LD_PRELOAD="$shimlib" FAULT_OP=stop-at-write FAULT_NAME="$name" \
+        FAULT_FIRED="$out.fired" "$MORVEL" "$actl" "LOG:$log" >"$out.a" 2>&1) &
+    local apid=$!
+    pids+=("$apid")
+    local i
+    for ((i = 0; i < 100; i++)); do [[ -e $out.fired ]] && break; sleep 0.1; done
+    [[ -e $out.fired ]] || { echo "FAIL [$lock]: the first run never stopped" >"$out.result"; return; }
+    sleep 0.2
+    tar -C "$bnet" -cf "$out.before" .
+    cp "$log" "$out.logcopy"
+    local start took
+    start=$(date +%s)
+    (cd "$work/$b" && timeout 90 "$MORVEL" "$bctl" "LOG:$log" >"$out.b" 2>&1)
+    took=$(($(date +%s) - start))
+    local problems=()
+    ((took >= 59 && took <= 65)) || problems+=("the waiting run took $took s, not about 60")
+    [[ $(head -n 1 "$out.b") == ' Waiting for another run, at most 60 s' ]] ||
+        problems+=("the plain output does not begin with the wait")
+    grep -q -x ' Waiting for another run (0 s)' "$out.b" || problems+=("no countdown ended on the status line")
+    [[ $(tail -n 5 "$out.b") == "$(printf %s "$fatal_block" | tail -n 5)" ]] ||
+        problems+=("the waiting run did not end on the fatal screen:$nl$(cat "$out.b")")
+    # Waiting for the log, B has rewritten its message already, as after any log failure.
+    if [[ $lock != log ]]; then
+        cmp -s "$out.before" <(tar -C "$bnet" -cf - .) || problems+=("the waiting run's netmail folder changed")
+    fi
+    cmp -s "$out.logcopy" "$log" || problems+=("the log changed")
+    kill -CONT "$apid"
+    wait "$apid"
+    [[ -z $(find "$work/$a" "$work/$b" -name x.lax) ]] || problems+=("x.lax left behind")
+    [[ $(sed -n 3p "$out.a") == ' Finished' ]] ||
+        problems+=("the stopped run, continued, did not finish:$nl$(cat "$out.a")")
+    [[ $(tail -c 44 "$log" 2>/dev/null) == "$(printf 'Morvel created Y2K message without error\r\n\r\n')" ]] ||
+        problems+=("the stopped run's entry is not the log's last")
+    if ((${#problems[@]} > 0)); then
+        printf "FAIL [$lock]: %s\n" "${problems[@]}" >"$out.result"
+    else
+        echo "ok   $lock" >"$out.result"
+    fi
+}
+
+# Each log is there already, so that its name, found ignoring case, is this one.
+for lock in netmail current log; do printf 'old entry\r\n' >"$work/$lock.log"; done
+# netmail: A holds the shared netmail folder while it writes the new
+# message; B lists it from a folder of its own.
+setup netmail-a seg.ctl "$work/net"
+setup netmail-b seg.ctl "$work/net"
+one_lock netmail netmail-a seg.ctl '.morvel-*' netmail-b seg.ctl "$work/net" &
+# current: A holds the current folder while it writes x.lax in it; B runs
+# there on another netmail folder.
+setup current a.ctl "$work/net-a"
+setup current b.ctl "$work/net-b"
+one_lock current current a.ctl x.lax current b.ctl "$work/net-b" &
+# log: A holds the log while it writes its entry; B's own folders are free.
+setup log-a seg.ctl "$work/net-log-a"
+setup log-b seg.ctl "$work/net-log-b"
+one_lock log log-a seg.ctl log.log log-b seg.ctl "$work/net-log-b" &
+wait
+
+failures=0
+for lock in netmail current log; do
+    cat "$work/$lock.result" 2>/dev/null || echo "FAIL [$lock]: no result"
+    grep -q '^ok' "$work/$lock.result" 2>/dev/null || failures=$((failures + 1))
+done
+((failures == 0)) || { echo "FAIL: $failures lock(s)"; exit 1; }
+echo "PASS: a stopped run holds up each lock for 60 s at most"
