@@ -1,5 +1,6 @@
 #include "platform/FolderLock_win32.h"
 
+#include <chrono>
 #include <cwchar>
 
 #include "platform/SystemError.h"
@@ -18,7 +19,9 @@ FileHandle takeFolderLock(const FolderIdentity& folder, const WaitNotice& onWait
   wchar_t name[80];
   swprintf(name, 80, L"\\\\.\\pipe\\morvel-%08lx-%08lx%08lx", std::get<0>(folder),
            std::get<1>(folder), std::get<2>(folder));
-  bool told = false;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kLockWaitSeconds);
+  int shown = -1;
   for (;;) {
     const HANDLE pipe =
         CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
@@ -29,8 +32,15 @@ FileHandle takeFolderLock(const FolderIdentity& folder, const WaitNotice& onWait
     if (error != ERROR_ACCESS_DENIED && error != ERROR_PIPE_BUSY) {
       failWithSystemError("CreateNamedPipeW");
     }
-    if (!told && onWait) onWait();
-    told = true;
+    // The wait as takeLock keeps it for a file's lock.
+    const Clock::duration left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      if (onWait) onWait(0);
+      throw LockWaitOver("another run held the lock too long");
+    }
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+    if (seconds != shown && onWait) onWait(seconds);
+    shown = seconds;
     Sleep(kPoll);
   }
 }
