@@ -4,10 +4,10 @@
 
 #include <ctime>
 
-#include "dos/Cp437.h"
 #include "dos/ListingLines.h"
 #include "platform/FindFiles_win32.h"
 #include "platform/SystemError.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 namespace {
@@ -28,7 +28,7 @@ std::tm localTimeOf(const FILETIME& written) {
 
 unsigned long long freeBytes(const std::string& hostFolder) {
   ULARGE_INTEGER available{};
-  if (!GetDiskFreeSpaceExW(cp437ToWide(hostFolder).c_str(), &available, nullptr, nullptr)) return 0;
+  if (!GetDiskFreeSpaceExW(widePath(hostFolder).c_str(), &available, nullptr, nullptr)) return 0;
   return available.QuadPart;
 }
 
@@ -45,7 +45,7 @@ void listFolder(FileSystem& files, std::string_view folder, std::string_view pat
   unsigned long long total = 0;
   FileLine line;
   forEachFound(hostFolder + "*", [&](const WIN32_FIND_DATAW& found) {
-    const auto name = shortName(wideToCp437(found.cFileName));
+    const auto name = shortName(wideToAnsi(found.cFileName));
     if (!name || !wanted.matches(*name)) return;
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return;
     const unsigned long long size =

@@ -2,18 +2,16 @@
 
 #include <windows.h>
 
-#include <cwchar>
 #include <optional>
 #include <tuple>
 
-#include "dos/Cp437.h"
 #include "dos/DosPath.h"
 #include "platform/FindFiles_win32.h"
-#include "platform/LockOrder.h"
+#include "platform/FolderLock_win32.h"
 #include "platform/NameOnDisk_win32.h"
 #include "platform/SystemError.h"
 #include "platform/TemporaryName.h"
-#include "text/Text.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 namespace {
@@ -41,13 +39,17 @@ std::string joined(std::string base, const std::vector<std::string>& steps) {
 }
 
 std::wstring wide(const std::string& path) {
-  return cp437ToWide(path);
+  return widePath(path);
 }
 
 // Opens a host path: only a regular file, or the null device where `nullDevice`
-// allows it. A folder does not open without backup semantics.
+// allows it. A folder does not open without backup semantics; another device
+// is not opened at all, as a port or a printer may block or take the bytes.
 FileHandle openOrFail(const std::string& path, DWORD access, DWORD disposition, const char* what,
                       bool nullDevice = false, bool* existed = nullptr) {
+  if (const auto device = deviceNamed(path); device && !(nullDevice && isNullDevice(*device))) {
+    throw Failure("not a regular file: " + path);
+  }
   const HANDLE file = CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) failWithSystemError(std::string(what) + " " + path);
@@ -74,15 +76,10 @@ bool isAbsence(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-struct OpenFolder {
-  FileHandle handle;  // of the folder's lock file
-  std::tuple<DWORD, DWORD, DWORD> identity;
-};
-
-// A folder cannot be locked itself: its lock is a file in the temporary
-// folder named by the folder's volume and file number. Only a folder that
-// is not there goes unlocked: there is nothing in it to share.
-std::optional<OpenFolder> openFolder(const std::string& path) {
+// A folder's volume and file number, which its lock is named by. Only a
+// folder that is not there has none, and goes unlocked: there is nothing in
+// it to share.
+std::optional<FolderIdentity> folderIdentity(const std::string& path) {
   const HANDLE folder = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
@@ -96,19 +93,8 @@ std::optional<OpenFolder> openFolder(const std::string& path) {
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Failure("not a folder: " + path);
   }
-  wchar_t temporary[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
-  if (length == 0 || length > MAX_PATH) failWithSystemError("GetTempPathW");
-  wchar_t name[64];
-  swprintf(name, 64, L"morvel-%08lx-%08lx%08lx.lock", information.dwVolumeSerialNumber,
-           information.nFileIndexHigh, information.nFileIndexLow);
-  const std::wstring lockPath = std::wstring(temporary, length) + name;
-  const HANDLE lock = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (lock == INVALID_HANDLE_VALUE) failWithSystemError("open the lock of " + path);
-  return OpenFolder{
-      FileHandle(lock),
-      {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow}};
+  return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                        information.nFileIndexLow};
 }
 
 std::tuple<DWORD, DWORD, DWORD> identityOf(HANDLE file) {
@@ -133,11 +119,6 @@ bool stillNames(const std::string& path, const FileHandle& handle) {
   return same;
 }
 
-bool isNullDevice(const std::string& path) {
-  const auto separator = path.find_last_of("\\/:");
-  return upperCased(separator == std::string::npos ? path : path.substr(separator + 1)) == "NUL";
-}
-
 }  // namespace
 
 FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(currentFolder)) {
@@ -150,6 +131,12 @@ FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(cur
 // Drive letters and separators as written; the file system itself ignores case.
 std::string FileSystem::hostPath(std::string_view dosPath) {
   const DosPath path = parseDosPath(dosPath);
+  // "\\server\share\...": a share, not a folder under the root.
+  if (dosPath.size() > 2 && isDosSeparator(dosPath[0]) && isDosSeparator(dosPath[1])) {
+    // The share itself is its root, as "C:\\" is a drive's.
+    const std::string share = joined("\\\\", path.steps);
+    return path.steps.size() == 2 ? share + "\\" : share;
+  }
   if (hasDriveLetter(dosPath)) {
     const std::string drive(dosPath.substr(0, 2));
     const bool sameDrive =
@@ -172,15 +159,17 @@ InputFile FileSystem::openForReading(std::string_view dosPath) {
 
 UpdateFile FileSystem::openForUpdate(std::string_view dosPath, const WaitNotice& onWait) {
   const std::string path = hostPath(dosPath);
-  if (isNullDevice(path)) {
+  // "NUL", "nul.txt", "C:\\LOGS\\NUL": the null device wherever the system reads one.
+  if (const auto device = deviceNamed(path); device && isNullDevice(*device)) {
     // Nothing on it to share or to put back.
     return UpdateFile(openOrFail(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, "open", true),
                       path, false, true);
   }
   for (;;) {
     bool existed = false;
-    FileHandle handle = openOrFail(path, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, "open",
-                                   false, &existed);
+    // No delete access: a log viewer's or another logger's open lacks delete sharing.
+    FileHandle handle =
+        openOrFail(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "open", false, &existed);
     takeLock(handle, onWait);
     // The run before may have removed what it had created, while this one waited.
     if (!stillNames(path, handle)) continue;
@@ -208,14 +197,25 @@ void FileSystem::replace(std::string_view dosPath, std::string_view bytes) {
     throw Failure("not a regular file: " + path);
   }
   const std::string temporary = temporaryNameBeside(path);
-  FileHandle file = openOrFail(temporary, GENERIC_WRITE, CREATE_NEW, "create");
+  const bool there = attributes != INVALID_FILE_ATTRIBUTES;
+  // Made with the message's attributes too, for a system whose ReplaceFileW
+  // does not carry them over (wine); read-only would keep the bytes out.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD made = there && (attributes & kKept) ? attributes & kKept : FILE_ATTRIBUTE_NORMAL;
+  const HANDLE created = CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                     CREATE_NEW, made, nullptr);
+  if (created == INVALID_HANDLE_VALUE) failWithSystemError("create " + temporary);
+  FileHandle file(created);
   try {
     writeAll(file.fd(), bytes, 0);
     if (!FlushFileBuffers(file.fd())) failWithSystemError("FlushFileBuffers");
     file.close();
-    if (!MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      failWithSystemError("MoveFileExW");
+    // ReplaceFileW keeps the message's attributes, security and creation time.
+    if (there ? !ReplaceFileW(wide(path).c_str(), wide(temporary).c_str(), nullptr,
+                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+              : !MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      failWithSystemError(there ? "ReplaceFileW" : "MoveFileExW");
     }
   } catch (...) {
     file = FileHandle();
@@ -238,7 +238,7 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
   std::string folder = hostPath(dosFolder);
   if (!isDosSeparator(folder.back())) folder += '\\';
   forEachFound(folder + std::string(kTemporaryPrefix) + "*", [&](const WIN32_FIND_DATAW& found) {
-    const std::string name = wideToCp437(found.cFileName);
+    const std::string name = wideToAnsi(found.cFileName);
     if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     if (!DeleteFileW(wide(folder + name).c_str()) && !isAbsence(GetLastError())) {
       failWithSystemError("delete " + folder + name);
@@ -248,7 +248,17 @@ void FileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 
 std::pair<Lock, Lock> FileSystem::lockFolders(std::string_view first, std::string_view second,
                                               const WaitNotice& onWait) {
-  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)), onWait);
+  // The lower identity first, whichever folder it is, so that no two runs
+  // wait for each other; one lock when both are the same folder.
+  const std::optional<FolderIdentity> one = folderIdentity(hostPath(first));
+  std::optional<FolderIdentity> two = folderIdentity(hostPath(second));
+  if (one && two && *one == *two) two.reset();
+  if (one && two && *two < *one) {
+    FileHandle later = takeFolderLock(*two, onWait);
+    return {Lock(takeFolderLock(*one, onWait)), Lock(std::move(later))};
+  }
+  FileHandle earlier = one ? takeFolderLock(*one, onWait) : FileHandle();
+  return {Lock(std::move(earlier)), two ? Lock(takeFolderLock(*two, onWait)) : Lock()};
 }
 
 }  // namespace morvel

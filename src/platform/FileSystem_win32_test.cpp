@@ -3,14 +3,16 @@
 #include "platform/FileSystem.h"
 
 #include <windows.h>
+// After windows.h, whose declarations it needs.
+#include <sddl.h>
 
 #include <string>
 
 #include "RunFixture.h"
-#include "dos/Cp437.h"
 #include "dos/Failure.h"
 #include "platform/FileSystem_test.h"
 #include "platform/NameOnDisk_win32.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel::testing {
 
@@ -40,6 +42,9 @@ TEST(WindowsPaths, DrivesRootsAndSeparatorsAsWritten) {
       {"D:\\WORK\\SEG", "\\MNL\\N442.CTL", "D:\\MNL\\N442.CTL"},
       {"\\\\HUB\\FIDO\\SEG", "\\MNL\\N442.CTL", "\\\\HUB\\FIDO\\MNL\\N442.CTL"},
       {"C:\\WORK", "NUL", "C:\\WORK\\NUL"},
+      // Two separators: a share, used as written.
+      {"C:\\WORK", "\\\\HUB\\FIDO\\SEG\\N442.CTL", "\\\\HUB\\FIDO\\SEG\\N442.CTL"},
+      {"C:\\WORK", "//hub/fido/", "\\\\hub\\fido\\"},
   };
   for (const auto& c : cases) {
     FileSystem files(c.currentFolder);
@@ -64,7 +69,7 @@ TEST_F(WindowsFiles, RefusedLogEntryPutsTheLogBack) {
   for (const bool created : {false, true}) {
     write("A.LOG", "earlier\r\n");
     const std::string host = path("A.LOG").string();
-    const HANDLE file = CreateFileW(cp437ToWide(host).c_str(), GENERIC_READ | DELETE,
+    const HANDLE file = CreateFileW(widePath(host).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -97,11 +102,115 @@ TEST_F(FileSystemTest, SameFolderTwiceIsOneLock) {
   EXPECT_FALSE(here.held()) << "SUB does not exist";
 }
 
-// Windows has neither FIFOs nor links to devices: a folder, and its own null
-// device, which only the log may be.
+// Windows has neither FIFOs nor links to devices: a folder, and its own
+// device names, with an extension too; only the log may be the null device.
 TEST_F(FileSystemTest, OnlyRegularFilesAreOpened) {
   std::filesystem::create_directories(path("folder"));
-  expectOnlyRegularFilesOpened({"FOLDER", "NUL"}, {"FOLDER"}, "NUL");
+  expectOnlyRegularFilesOpened({"FOLDER", "NUL", "nul.txt", "CON", "COM1", "PRN.TXT"},
+                               {"FOLDER", "CON", "AUX", "COM1", "PRN.TXT", "FOLDER\\LPT1.LOG"},
+                               "nul.txt");
+  files().openForUpdate("FOLDER\\NUL", {}).writeAndClose(0, "gone");
+}
+
+// The check sees a device name as the run treats it, never as a failed lookup.
+TEST_F(FileSystemTest, DeviceNamesAreDevices) {
+  for (const char* name : {"NUL", "nul.txt", "FOLDER\\Nul.Log"}) {
+    const EntryState state = files().state(name);
+    EXPECT_EQ(state.kind, EntryState::Other) << name;
+    EXPECT_TRUE(state.nullDevice && state.writable) << name;
+  }
+  for (const char* name : {"CON", "AUX", "COM1", "PRN.TXT"}) {
+    const EntryState state = files().state(name);
+    EXPECT_EQ(state.kind, EntryState::Other) << name;
+    EXPECT_FALSE(state.nullDevice || state.writable) << name;
+  }
+  EXPECT_THROW(files().openUntouched("CON"), Failure);
+}
+
+// A log viewer (the C runtime's "r") and another logger ("a") keep the log
+// open without delete sharing: the entry goes in all the same.
+TEST_F(FileSystemTest, TheLogOpensWhileOthersKeepItOpen) {
+  write("A.LOG", "earlier\r\n");
+  const std::wstring log = widePath(path("A.LOG").string());
+  const HANDLE appender =
+      CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE reader = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(appender, INVALID_HANDLE_VALUE);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const FileHandle held[] = {FileHandle(appender), FileHandle(reader)};
+  files().openForUpdate("A.LOG", {}).writeAndClose(9, "entry\r\n");
+  EXPECT_EQ(read("A.LOG"), "earlier\r\nentry\r\n");
+}
+
+// The rewrite keeps what Windows keeps of a file beside its bytes.
+TEST_F(FileSystemTest, TheRewriteKeepsTheAttributes) {
+  write("netmail/1.msg", "old");
+  const std::wstring message = widePath(path("netmail/1.msg").string());
+  constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesW(message.c_str(), kHiddenSystem | FILE_ATTRIBUTE_ARCHIVE));
+  files().replace("NETMAIL\\1.MSG", "new");
+  EXPECT_EQ(GetFileAttributesW(message.c_str()) & kHiddenSystem, kHiddenSystem);
+  EXPECT_EQ(contentsOf("NETMAIL\\1.MSG"), "new");
+  EXPECT_EQ(namesIn("netmail"), std::vector<std::string>{"1.msg"});
+}
+
+// Past 260 characters a path goes through "\\?\", which wine takes though it
+// would not stop the plain form.
+TEST_F(FileSystemTest, LongPathsGoThroughThePrefix) {
+  std::string dos = dosFormOf(folder_);
+  while (dos.size() < 300) {
+    dos += "\\" + std::string(40, 'f');
+    ASSERT_TRUE(CreateDirectoryW(widePath(dos).c_str(), nullptr));
+  }
+  const std::string message = dos + "\\1.MSG";
+  EXPECT_EQ(widePath(files().hostPath(message)).substr(0, 4), L"\\\\?\\");
+  OutputFile file = files().createForWriting(message);
+  file.write("old");
+  file.close();
+  EXPECT_EQ(files().state(message).kind, EntryState::File);
+  files().replace(message, "new");
+  EXPECT_EQ(contentsOf(message), "new");
+  EXPECT_TRUE(files().folderState(message).writable);
+}
+
+// Whether a folder takes a new file is its access for this user: a folder
+// whose security descriptor denies it cannot be written, attributes aside.
+TEST_F(FileSystemTest, AFolderDeniedByItsAccessCannotBeWritten) {
+  std::filesystem::create_directories(path("denied"));
+  std::filesystem::create_directories(path("open"));
+  PSECURITY_DESCRIPTOR denying = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:(D;;0x2;;;WD)(A;;FA;;;WD)", SDDL_REVISION_1, &denying, nullptr));
+  const bool set = SetFileSecurityW(widePath(path("denied").string()).c_str(),
+                                    DACL_SECURITY_INFORMATION, denying);
+  LocalFree(denying);
+  ASSERT_TRUE(set) << GetLastError();
+  EXPECT_FALSE(files().state("DENIED").writable);
+  EXPECT_TRUE(files().state("DENIED").readable);
+  EXPECT_FALSE(files().folderState("DENIED\\SEG.LOG").writable);
+  EXPECT_TRUE(files().state("OPEN").writable);
+}
+
+// A folder's lock is a kernel object: none left on disk, the temporary folder
+// no longer used.
+TEST_F(FileSystemTest, FolderLocksLeaveNothingOnDisk) {
+  wchar_t temporary[MAX_PATH + 1];
+  ASSERT_NE(GetTempPathW(MAX_PATH + 1, temporary), 0u);
+  const auto lockFilesIn = [](const std::wstring& folder) {
+    int count = 0;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"morvel-*.lock").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+  };
+  const int before = lockFilesIn(temporary);
+  files().lockFolders(dosFormOf(folder_), "SUB", {});
+  EXPECT_EQ(lockFilesIn(temporary), before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/SystemError.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 namespace {
@@ -17,6 +18,28 @@ OVERLAPPED at(std::uint64_t offset) {
   where.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
   where.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return where;
+}
+
+bool sameFile(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  return GetFileInformationByHandle(one, &a) && GetFileInformationByHandle(other, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Removes the file open on `fd` by a handle of its own that asks for delete
+// access, which the log's handle never has (a viewer's open would refuse it);
+// only the very file open on `fd` goes. False where the system refuses.
+bool removeByName(const std::string& hostPath, NativeFile fd) {
+  const HANDLE named = CreateFileW(widePath(hostPath).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const FileHandle handle(named);
+  FILE_DISPOSITION_INFO gone{TRUE};
+  return sameFile(named, fd) &&
+         SetFileInformationByHandle(named, FileDispositionInfo, &gone, sizeof gone);
 }
 
 // The null device and the like: no length, nothing to flush.
@@ -144,9 +167,10 @@ void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
 void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
                          std::string_view saved, std::uint64_t written) {
   if (created_) {
-    // By the handle, so that only the very file this run made goes.
-    FILE_DISPOSITION_INFO gone{TRUE};
-    SetFileInformationByHandle(fd, FileDispositionInfo, &gone, sizeof gone);
+    if (removeByName(hostPath_, fd)) return;
+    // Another program holds it open without delete sharing: empty, as it came.
+    LARGE_INTEGER start{};
+    if (SetFilePointerEx(fd, start, nullptr, FILE_BEGIN) && SetEndOfFile(fd)) FlushFileBuffers(fd);
     return;
   }
   if (offset + written > length) {

@@ -1,14 +1,14 @@
 #include "platform/FindFiles_win32.h"
 
-#include "dos/Cp437.h"
 #include "platform/SystemError.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 
 void forEachFound(const std::string& pattern,
                   const std::function<void(const WIN32_FIND_DATAW&)>& visit) {
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(cp437ToWide(pattern).c_str(), FindExInfoBasic, &found,
+  const HANDLE search = FindFirstFileExW(widePath(pattern).c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();

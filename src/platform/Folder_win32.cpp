@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "dos/Cp437.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 namespace {
@@ -21,7 +21,7 @@ std::string Folder::shown(const std::string& name) const {
 
 Folder::Entry Folder::touchAndOpen(std::string_view name) {
   const std::string path = shown(std::string(name));
-  const std::wstring wide = cp437ToWide(path);
+  const std::wstring wide = widePath(path);
   const HANDLE touched = CreateFileW(wide.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (touched == INVALID_HANDLE_VALUE) failWithSystemError("touch " + path);
@@ -34,7 +34,7 @@ Folder::Entry Folder::touchAndOpen(std::string_view name) {
 
 void Folder::remove(std::string_view name) {
   const std::string path = shown(std::string(name));
-  if (!DeleteFileW(cp437ToWide(path).c_str())) failWithSystemError("delete " + path);
+  if (!DeleteFileW(widePath(path).c_str())) failWithSystemError("delete " + path);
 }
 
 }  // namespace morvel

@@ -2,20 +2,20 @@
 
 #include <windows.h>
 
-#include "dos/Cp437.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 
 std::string nameOnDisk(const std::string& hostPath) {
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(cp437ToWide(hostPath).c_str(), FindExInfoBasic, &found,
+  const HANDLE search = FindFirstFileExW(widePath(hostPath).c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return hostPath;
   FindClose(search);
   const auto separator = hostPath.find_last_of("\\/:");
   const std::string folder =
       separator == std::string::npos ? "" : hostPath.substr(0, separator + 1);
-  return folder + wideToCp437(found.cFileName);
+  return folder + wideToAnsi(found.cFileName);
 }
 
 }  // namespace morvel

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "dos/Cp437.h"
+#include "platform/WidePath_win32.h"
 
 namespace morvel {
 
@@ -16,10 +16,10 @@ std::string currentFolder() {
     if (length == 0) return ".";
     if (length < folder.size()) {
       folder.resize(length);
-      // A name outside code page 437 would not come back: the system's own
+      // A name outside the ANSI code page would not come back: the system's own
       // current folder serves, through relative paths.
-      const std::string named = wideToCp437(folder);
-      return cp437ToWide(named) == folder ? named : ".";
+      const std::string named = wideToAnsi(folder);
+      return ansiToWide(named) == folder ? named : ".";
     }
     folder.resize(length);
   }
