@@ -1,6 +1,5 @@
 #include "dos/Cp437.h"
 
-#include <algorithm>
 #include <array>
 
 namespace morvel {
@@ -51,15 +50,6 @@ wchar_t codePointOf(std::string_view glyph) {
   return static_cast<wchar_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
 }
 
-const std::array<wchar_t, 128>& upperHalf() {
-  static const std::array<wchar_t, 128> codes = [] {
-    std::array<wchar_t, 128> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = codePointOf(kGlyphs[0x80 + i]);
-    return table;
-  }();
-  return codes;
-}
-
 }  // namespace
 
 std::string_view cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
@@ -72,28 +62,6 @@ std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char byte : text) out += kGlyphs[byte];
-  return out;
-}
-
-std::wstring cp437ToWide(std::string_view text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (unsigned char byte : text) out += byte < 0x80 ? static_cast<wchar_t>(byte) : upperHalf()[byte - 0x80];
-  return out;
-}
-
-std::string wideToCp437(std::wstring_view text) {
-  const auto& codes = upperHalf();
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    if (static_cast<unsigned long>(c) < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const auto it = std::find(codes.begin(), codes.end(), c);
-    out += it == codes.end() ? '?' : static_cast<char>(0x80 + (it - codes.begin()));
-  }
   return out;
 }
 

@@ -15,10 +15,4 @@ wchar_t cp437GlyphCode(unsigned char byte);
 // The bytes of a text as their code page 437 glyphs in UTF-8.
 std::string cp437ToUtf8(std::string_view text);
 
-// A text for the system's wide calls (UTF-16 on Windows). The bytes below 0x80
-// are taken as they are: in a name or an argument they are characters, not glyphs.
-std::wstring cp437ToWide(std::string_view text);
-// And back; a character that code page 437 lacks becomes "?".
-std::string wideToCp437(std::wstring_view text);
-
 }  // namespace morvel

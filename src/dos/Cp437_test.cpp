@@ -7,17 +7,26 @@
 namespace morvel {
 namespace {
 
-// Paths and the command tail reach Windows' wide calls and come back.
-TEST(Cp437Wide, EveryByteGoesThereAndBack) {
-  std::string all;
-  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  EXPECT_EQ(wideToCp437(cp437ToWide(all)), all);
+std::string utf8Of(wchar_t code) {
+  const auto c = static_cast<unsigned>(code);
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) {
+    return {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+          static_cast<char>(0x80 | (c & 0x3F))};
 }
 
-TEST(Cp437Wide, ControlBytesAreCharactersAndTheUpperHalfItsGlyphs) {
-  EXPECT_EQ(cp437ToWide("A\t\x84\xE1\x8E"), L"A\t\u00E4\u00DF\u00C4");
-  EXPECT_EQ(wideToCp437(L"A\t\u00E4\u00DF\u00C4"), "A\t\x84\xE1\x8E");
-  EXPECT_EQ(wideToCp437(L"\u20AC\u00E9"), "?\x82") << "no euro sign in code page 437";
+// A console cell (Windows) shows the very glyph that a terminal is sent.
+TEST(Cp437Glyphs, EveryCellsCodeIsItsGlyph) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    EXPECT_EQ(utf8Of(cp437GlyphCode(b)), cp437Glyph(b)) << byte;
+  }
+  EXPECT_EQ(cp437GlyphCode(0x00), L' ');
+  EXPECT_EQ(cp437GlyphCode(0x01), L'\u263A');
+  EXPECT_EQ(cp437GlyphCode(0x84), L'\u00E4');
+  EXPECT_EQ(cp437GlyphCode(0xE1), L'\u00DF');
 }
 
 }  // namespace
