@@ -1,16 +1,10 @@
 #include "platform/FolderLock_win32.h"
 
-#include <chrono>
 #include <cwchar>
 
 #include "platform/SystemError.h"
 
 namespace morvel {
-namespace {
-
-constexpr DWORD kPoll = 20;  // milliseconds between tries while another run holds it
-
-}  // namespace
 
 // A pipe in the one namespace that all sessions share, made only if no
 // instance of it exists: a mutex would have to be released by the thread
@@ -19,30 +13,25 @@ FileHandle takeFolderLock(const FolderIdentity& folder, const WaitNotice& onWait
   wchar_t name[80];
   swprintf(name, 80, L"\\\\.\\pipe\\morvel-%08lx-%08lx%08lx", std::get<0>(folder),
            std::get<1>(folder), std::get<2>(folder));
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kLockWaitSeconds);
-  int shown = -1;
-  for (;;) {
-    const HANDLE pipe =
-        CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                         PIPE_TYPE_BYTE | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 0, 0, nullptr);
-    if (pipe != INVALID_HANDLE_VALUE) return FileHandle(pipe);
-    // Windows says access denied where the pipe is there, wine that it is busy.
-    const DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_PIPE_BUSY) {
-      failWithSystemError("CreateNamedPipeW");
-    }
-    // The wait as takeLock keeps it for a file's lock.
-    const Clock::duration left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
-      if (onWait) onWait(0);
-      throw LockWaitOver("another run held the lock too long");
-    }
-    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
-    if (seconds != shown && onWait) onWait(seconds);
-    shown = seconds;
-    Sleep(kPoll);
-  }
+  FileHandle lock;
+  waitForLock(
+      [&] {
+        const HANDLE pipe =
+            CreateNamedPipeW(name, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                             PIPE_TYPE_BYTE | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 0, 0, nullptr);
+        if (pipe != INVALID_HANDLE_VALUE) {
+          lock = FileHandle(pipe);
+          return LockAttempt::Taken;
+        }
+        // Windows says access denied where the pipe is there, wine that it is busy.
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_PIPE_BUSY) {
+          failWithSystemError("CreateNamedPipeW");
+        }
+        return LockAttempt::HeldElsewhere;
+      },
+      onWait);
+  return lock;
 }
 
 }  // namespace morvel

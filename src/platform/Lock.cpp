@@ -6,12 +6,12 @@
 
 namespace morvel {
 
-void takeLock(const FileHandle& handle, const WaitNotice& onWait) {
+void waitForLock(const std::function<LockAttempt()>& attempt, const WaitNotice& onWait) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kLockWaitSeconds);
   int shown = -1;
   for (;;) {
-    if (tryLock(handle) != LockAttempt::HeldElsewhere) return;
+    if (attempt() != LockAttempt::HeldElsewhere) return;
     const Clock::duration left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) {
       if (onWait) onWait(0);
@@ -22,6 +22,10 @@ void takeLock(const FileHandle& handle, const WaitNotice& onWait) {
     shown = seconds;
     std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(50)));
   }
+}
+
+void takeLock(const FileHandle& handle, const WaitNotice& onWait) {
+  waitForLock([&] { return tryLock(handle); }, onWait);
 }
 
 }  // namespace morvel

@@ -47,4 +47,8 @@ enum class LockAttempt { Taken, HeldElsewhere, Unsupported };
 // One try without waiting; any other error is a Failure. Each system's own.
 LockAttempt tryLock(const FileHandle& handle);
 
+// The wait of takeLock around any one try: again while another run holds
+// the lock, for kLockWaitSeconds at most.
+void waitForLock(const std::function<LockAttempt()>& attempt, const WaitNotice& onWait);
+
 }  // namespace morvel
