@@ -50,8 +50,10 @@ setup() {
 one_lock() {
     local lock=$1 a=$2 actl=$3 name=$4 b=$5 bctl=$6 bnet=$7
     local out=$work/$lock log=$work/$lock.log
+    # A sanitizer build wants its runtime first; the shim only wraps calls.
     (cd "$work/$a" && exec env LD_PRELOAD="$shimlib" FAULT_OP=stop-at-write FAULT_NAME="$name" \
-        FAULT_FIRED="$out.fired" "$MORVEL" "$actl" "LOG:$log" >"$out.a" 2>&1) &
+        FAULT_FIRED="$out.fired" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$MORVEL" "$actl" "LOG:$log" >"$out.a" 2>&1) &
     local apid=$!
     pids+=("$apid")
     local i
