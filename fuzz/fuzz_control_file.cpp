@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(value->front() != ' ', "a value with a blank first");
     check(value->find(morvel::kCommentMark) == std::string::npos, "a comment in a value");
   }
-  for (const std::string* value :
-       {&settings->outFile, &settings->netAddress, &settings->submitAddress}) {
+  // Whole values end before their trailing blanks and tabs; SUBMIT's first
+  // word ends at a blank alone, so a tab may end it.
+  for (const std::string* value : {&settings->outFile, &settings->netAddress}) {
     check(value->back() != ' ' && value->back() != '\t', "a value with a blank or tab last");
   }
   return 0;
