@@ -3,6 +3,7 @@
 #include <string>
 
 #include "RunFixture.h"
+#include "console/Terminal.h"
 
 namespace morvel::testing {
 namespace {
@@ -139,6 +140,36 @@ TEST_F(Screens, StatusTextsOverwriteOneAnotherOnRowThree) {
   EXPECT_TRUE(outcome.coloured(3, 2, 40, kNotice));
   EXPECT_TRUE(outcome.coloured(3, 1, 1, kNormal));
   EXPECT_TRUE(outcome.coloured(3, 41, 80, kNormal));
+}
+
+// A wait counts down over the status, leaves nothing of its longer text
+// behind when the status comes back, and tells a batch log once.
+TEST_F(Screens, WaitCountsDownOnTheStatusLineAndTellsThePlainOutputOnce) {
+  struct Collected : ByteSink {
+    void write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+  } plain;
+  const auto observer = makePlainOutput(plain);
+  Console console(observer.get());
+  morvel::Run whole(platform_, console, "");
+  console.clearScreen();
+  showStatus(whole, kReadingStatus);
+  WaitOnStatusLine wait(whole, kReadingStatus);
+  const WaitNotice notice = wait.notice();
+  const struct {
+    int seconds;
+    const char* row;
+  } steps[] = {{60, " Waiting for another run (60 s)"},
+               {9, " Waiting for another run (9 s)"},
+               {0, " Waiting for another run (0 s)"}};
+  for (const auto& step : steps) {
+    notice(step.seconds);
+    EXPECT_EQ(RunOutcome::of(console).row(3), step.row) << step.seconds;
+  }
+  EXPECT_EQ(plain.text, " Waiting for another run, at most 60 s\n");
+  wait.over();
+  EXPECT_EQ(RunOutcome::of(console).row(3), " Reading Config files");
+  EXPECT_TRUE(RunOutcome::of(console).coloured(3, 2, 31, kNotice));
 }
 
 TEST_F(Screens, FatalBlockAfterTheLogStatusLeavesTheEarlierStatusVisible) {
