@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RunFixture.h"
+#include "TestSystem.h"
 #include "report/Failures.h"
 
 namespace morvel::testing {
@@ -61,6 +62,14 @@ TEST_F(Log, CreatedWhenMissingWithExactlyTheSuccessEntry) {
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
+}
+
+// A coordinator who keeps no log points it at the null device.
+TEST_F(Log, NullDeviceTakesTheEntry) {
+  plainSetup();
+  const RunOutcome outcome = run(std::string("seg.ctl LOG:") + nullDevicePath());
+  EXPECT_EQ(outcome.row(3), " Finished");
+  EXPECT_EQ(outcome.bells, 0);
 }
 
 TEST_F(Log, EndOfTextMarkNearTheEnd) {

@@ -15,4 +15,7 @@ std::int64_t reliableAccessTime(const EntryState& entry);
 // modification time.
 void setAccessTime(const std::filesystem::path& path, std::int64_t nanoseconds);
 
+// The null device as a path a coordinator gives Morvel for the log.
+const char* nullDevicePath();
+
 }  // namespace morvel::testing

@@ -20,4 +20,8 @@ void setAccessTime(const std::filesystem::path& path, std::int64_t nanoseconds) 
   }
 }
 
+const char* nullDevicePath() {
+  return "/dev/null";
+}
+
 }  // namespace morvel::testing

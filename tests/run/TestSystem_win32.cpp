@@ -13,4 +13,8 @@ void setAccessTime(const std::filesystem::path&, std::int64_t) {
   throw std::logic_error("not asked on Windows");
 }
 
+const char* nullDevicePath() {
+  return "NUL";
+}
+
 }  // namespace morvel::testing
