@@ -16,7 +16,7 @@
 
 #include "FuzzCheck.h"
 #include "platform/DirListing.h"
-#include "platform/FileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "text/Text.h"
 
 namespace {
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         made.push_back(name);
       }
     }
-    morvel::FileSystem files(path);
+    morvel::DiskFileSystem files(path);
     if (listed) morvel::dirListing(files, path + "/", "*.MSG");
     check(files.hostPath(wanted) == byHand(path, wanted), "the lookup differs from a plain scan");
 

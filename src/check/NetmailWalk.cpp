@@ -89,14 +89,14 @@ class Walk {
       if (!entry.removable) stop("message " + digits(number) + " is empty and cannot be deleted");
       return std::nullopt;
     }
-    InputFile file = files_.openUntouched(path);
-    TextReader reader(file);
+    const auto file = files_.openUntouched(path);
+    TextReader reader(*file);
     if (reader.atTextEnd()) {
       step(digits(number) + ": begins with 0x1A, so it has no first line");
       stop("message " + digits(number) + " begins with 0x1A: it has no first line");
       return std::nullopt;
     }
-    const std::string start = file.readAt(0, kLastSubjectOffset + 1);
+    const std::string start = file->readAt(0, kLastSubjectOffset + 1);
     const std::string sender = fieldText(start, HeaderField::fromUserName, 36);
     if (!writtenByCompiler(reader)) {
       step(digits(number) + ": from " + visible(sender) + ", not the compiler's");

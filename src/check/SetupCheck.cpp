@@ -142,8 +142,8 @@ class SetupCheck {
       report_.fail("the control file cannot be read (the fatal screen)");
       return false;
     }
-    InputFile file = files_.openUntouched(controlPath_);
-    reading_ = readControlTraps(file, report_);
+    const auto file = files_.openUntouched(controlPath_);
+    reading_ = readControlTraps(*file, report_);
     settings_ = settingsFrom(reading_.values);
     return true;
   }

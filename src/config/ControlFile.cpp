@@ -85,14 +85,14 @@ void readControlFile(Run& run) {
   const std::string& path = run.context.controlPath;
   touchFile(files, path);
   {
-    InputFile file = files.openForReading(path);
-    const auto length = file.length();
-    file.close();
+    const auto file = files.openForReading(path);
+    const auto length = file->length();
+    file->close();
     if (length < 2) failNoControlFile(run);
   }
-  InputFile file = files.openForReading(path);
-  auto settings = readControlSettings(file);
-  file.close();
+  const auto file = files.openForReading(path);
+  auto settings = readControlSettings(*file);
+  file->close();
   if (!settings) failFatal(run);
   run.context.settings = std::move(*settings);
 }

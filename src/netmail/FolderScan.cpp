@@ -55,10 +55,10 @@ void scanNetmailFolder(Run& run) {
   if (command.size() > kLongestCommand) throw Failure("listing command too long");
   runInterpreterCommand(run.platform, command);
 
-  InputFile listing = files.openForReading(kListingFile);
-  TextReader reader(listing);
+  const auto listing = files.openForReading(kListingFile);
+  TextReader reader(*listing);
   run.context.messageNumber = highestListedNumber(reader, run.context.messageNumber);
-  listing.close();
+  listing->close();
   files.remove(kListingFile);
   here.release();
   // After the listing, which never shows them, so that its pass over the folder serves.

@@ -23,24 +23,24 @@ bool writtenByCompiler(TextReader& reader) {
 
 void locateCompilerMessage(Run& run) {
   RunContext& context = run.context;
-  Folder folder = run.platform.files().folderAt(context.settings.messagesDir);
+  const auto folder = run.platform.files().folderAt(context.settings.messagesDir);
   while (context.messageNumber > 0) {
-    Folder::Entry entry = folder.touchAndOpen(messageDigits(context.messageNumber) + ".MSG");
-    if (entry.file.length() == 0) {
-      entry.file.close();
-      folder.remove(entry.name);
+    Folder::Entry entry = folder->touchAndOpen(messageDigits(context.messageNumber) + ".MSG");
+    if (entry.file->length() == 0) {
+      entry.file->close();
+      folder->remove(entry.name);
       context.messageNumber -= 1;
       continue;
     }
-    TextReader reader(entry.file);
+    TextReader reader(*entry.file);
     const bool fromCompiler = writtenByCompiler(reader);
     if (!fromCompiler) {
-      entry.file.close();
+      entry.file->close();
       context.messageNumber -= 1;
       continue;
     }
-    context.subject = subjectOf(entry.file.readAt(0, kLastSubjectOffset + 1));
-    entry.file.close();
+    context.subject = subjectOf(entry.file->readAt(0, kLastSubjectOffset + 1));
+    entry.file->close();
     return;
   }
   failNoMessage(run);

@@ -26,10 +26,10 @@ void writeDirListing(FileSystem& files, std::string_view folder, std::string_vie
                      std::string_view target) {
   // A folder the mapping refuses fails before the listing file is made.
   files.hostPath(folder);
-  OutputFile file = files.createForWriting(target);
-  FileSink sink(file);
+  const auto file = files.createForWriting(target);
+  FileSink sink(*file);
   listFolder(files, folder, pattern, sink);
-  file.close();
+  file->close();
 }
 
 std::string dirListing(FileSystem& files, std::string_view folder, std::string_view pattern) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Files.h"
@@ -33,6 +34,6 @@ EntryState entryState(const std::string& hostPath);
 
 // Opens a regular file for reading and leaves no trace: its access time stays
 // where the system allows it, and a device or a pipe is refused, not waited on.
-InputFile openUntouched(const std::string& hostPath);
+std::unique_ptr<InputFile> openUntouched(const std::string& hostPath);
 
 }  // namespace morvel

@@ -82,7 +82,7 @@ EntryState entryState(const std::string& hostPath) {
   return state;
 }
 
-InputFile openUntouched(const std::string& hostPath) {
+std::unique_ptr<InputFile> openUntouched(const std::string& hostPath) {
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   int fd = open(hostPath.c_str(), kFlags | O_NOATIME);
   // Only the owner may ask for no access time; anyone else reads as usual.
@@ -92,7 +92,7 @@ InputFile openUntouched(const std::string& hostPath) {
   struct stat st {};
   if (fstat(fd, &st) != 0) failWithSystemError("fstat " + hostPath);
   if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + hostPath);
-  return InputFile(std::move(handle));
+  return std::make_unique<DiskInputFile>(std::move(handle));
 }
 
 }  // namespace morvel

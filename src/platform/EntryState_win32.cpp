@@ -97,7 +97,7 @@ EntryState entryState(const std::string& hostPath) {
   return state;
 }
 
-InputFile openUntouched(const std::string& hostPath) {
+std::unique_ptr<InputFile> openUntouched(const std::string& hostPath) {
   // A port or a printer is not opened: it may block.
   if (deviceNamed(hostPath)) throw Failure("not a regular file: " + hostPath);
   const HANDLE file = CreateFileW(widePath(hostPath).c_str(), GENERIC_READ,
@@ -106,7 +106,7 @@ InputFile openUntouched(const std::string& hostPath) {
   if (file == INVALID_HANDLE_VALUE) failWithSystemError("open " + hostPath);
   FileHandle handle(file);
   if (GetFileType(file) != FILE_TYPE_DISK) throw Failure("not a regular file: " + hostPath);
-  return InputFile(std::move(handle));
+  return std::make_unique<DiskInputFile>(std::move(handle));
 }
 
 }  // namespace morvel

@@ -18,7 +18,7 @@ EntryState FileSystem::folderState(std::string_view dosPath) {
   return entryState(hostFolderOf(dosPath));
 }
 
-InputFile FileSystem::openUntouched(std::string_view dosPath) {
+std::unique_ptr<InputFile> FileSystem::openUntouched(std::string_view dosPath) {
   return morvel::openUntouched(hostPath(dosPath));
 }
 

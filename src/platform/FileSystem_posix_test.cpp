@@ -1,8 +1,6 @@
 // What only Linux can show: names that differ in case alone, the program's
 // own name lookups, mode bits, links, FIFOs and devices. Windows has none of
 // these, and wine follows links that Windows would not.
-#include "platform/FileSystem.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "RunFixture.h"
 #include "dos/Failure.h"
 #include "platform/DirListing.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/FileSystem_test.h"
 
 namespace morvel::testing {
@@ -65,7 +64,7 @@ TEST_F(FileSystemTest, MadeNamesAreFoundInAnyCase) {
   EXPECT_EQ(files().hostPath("NETMAIL\\1.MSG"), path("netmail/1.msg").string());
   EXPECT_EQ(files().hostPath("NETMAIL\\NOTES.TXT"), path("netmail/NOTES.TXT").string());
   files().touch("NETMAIL\\17.Msg");
-  files().createForWriting("NETMAIL\\Notes.Txt").close();
+  files().createForWriting("NETMAIL\\Notes.Txt")->close();
   EXPECT_EQ(files().hostPath("NETMAIL\\17.MSG"), path("netmail/17.Msg").string());
   EXPECT_EQ(files().hostPath("NETMAIL\\NOTES.TXT"), path("netmail/Notes.Txt").string());
 }
@@ -111,18 +110,18 @@ TEST_F(FileSystemTest, SameFolderTwiceIsOneLock) {
 // waited for its lock: the waiting one writes to the log the name names.
 // wine keeps a removed file's name while it is open.
 TEST_F(FileSystemTest, LogWaitFollowsTheNameNotTheOldFile) {
-  UpdateFile first = files().openForUpdate("A.LOG", {});
+  const auto first = files().openForUpdate("A.LOG", {});
   std::atomic<bool> waiting = false;
   std::thread other([&] {
-    FileSystem second(folder_.string());
-    UpdateFile log = second.openForUpdate("A.LOG", [&](int) { waiting = true; });
-    log.writeAndClose(log.length(), "second\r\n");
+    DiskFileSystem second(folder_.string());
+    const auto log = second.openForUpdate("A.LOG", [&](int) { waiting = true; });
+    log->writeAndClose(log->length(), "second\r\n");
   });
   for (int i = 0; i < 500 && !waiting; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(waiting);
   fs::remove(path("A.LOG"));
-  first.close();
+  first->close();
   other.join();
   EXPECT_EQ(read("A.LOG"), "second\r\n");
 }

@@ -1,4 +1,4 @@
-#include "platform/FileSystem.h"
+#include "platform/FileSystem_test.h"
 
 #include <atomic>
 #include <chrono>
@@ -7,7 +7,7 @@
 
 #include "RunFixture.h"
 #include "dos/Failure.h"
-#include "platform/FileSystem_test.h"
+#include "platform/DiskFileSystem.h"
 
 namespace morvel::testing {
 namespace {
@@ -107,7 +107,7 @@ TEST_F(FileSystemTest, FolderLocksWaitForAnotherRun) {
   std::atomic<int> notices = 0;
   std::atomic<bool> through = false;
   std::thread other([&] {
-    FileSystem second(folder_.string());
+    DiskFileSystem second(folder_.string());
     auto locks = second.lockFolders(".", "netmail", [&](int) { ++notices; });
     through = locks.first.held() && locks.second.held();
   });

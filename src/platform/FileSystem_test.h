@@ -7,7 +7,7 @@
 
 #include "RunFixture.h"
 #include "dos/Failure.h"
-#include "platform/FileSystem.h"
+#include "platform/DiskFileSystem.h"
 
 namespace morvel::testing {
 
@@ -19,8 +19,8 @@ class FileSystemTest : public RunTest {
  protected:
   FileSystem& files() { return platform_.files(); }
   std::string contentsOf(const std::string& dosPath) {
-    InputFile file = files().openForReading(dosPath);
-    return file.readAt(0, 1 << 16);
+    const auto file = files().openForReading(dosPath);
+    return file->readAt(0, 1 << 16);
   }
   std::vector<std::string> namesIn(const std::string& relative) const {
     std::vector<std::string> names;
@@ -42,7 +42,7 @@ class FileSystemTest : public RunTest {
     for (const std::string& name : refusedForUpdate) {
       EXPECT_THROW(files().openForUpdate(name, {}), Failure) << name;
     }
-    files().openForUpdate(nullDevice, {}).writeAndClose(0, "gone");
+    files().openForUpdate(nullDevice, {})->writeAndClose(0, "gone");
   }
 };
 

@@ -1,8 +1,8 @@
 // Windows paths are native: drive letters and separators as written, the
 // file system's own case rules, and the name that a replaced file keeps.
-#include "platform/FileSystem.h"
-
 #include <windows.h>
+
+#include "platform/DiskFileSystem.h"
 // After windows.h, whose declarations it needs.
 #include <sddl.h>
 
@@ -47,7 +47,7 @@ TEST(WindowsPaths, DrivesRootsAndSeparatorsAsWritten) {
       {"C:\\WORK", "//hub/fido/", "\\\\hub\\fido\\"},
   };
   for (const auto& c : cases) {
-    FileSystem files(c.currentFolder);
+    DiskFileSystem files(c.currentFolder);
     EXPECT_EQ(files.hostPath(c.dosPath), c.host) << c.currentFolder << " " << c.dosPath;
   }
 }
@@ -73,7 +73,7 @@ TEST_F(WindowsFiles, RefusedLogEntryPutsTheLogBack) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    UpdateFile log(FileHandle(file), host, created, false);
+    DiskUpdateFile log(FileHandle(file), host, created, false);
     EXPECT_THROW(log.writeAndClose(9, "entry\r\n"), Failure) << created;
     log.close();
     if (created) {
@@ -109,7 +109,7 @@ TEST_F(FileSystemTest, OnlyRegularFilesAreOpened) {
   expectOnlyRegularFilesOpened({"FOLDER", "NUL", "nul.txt", "CON", "COM1", "PRN.TXT"},
                                {"FOLDER", "CON", "AUX", "COM1", "PRN.TXT", "FOLDER\\LPT1.LOG"},
                                "nul.txt");
-  files().openForUpdate("FOLDER\\NUL", {}).writeAndClose(0, "gone");
+  files().openForUpdate("FOLDER\\NUL", {})->writeAndClose(0, "gone");
 }
 
 // The check sees a device name as the run treats it, never as a failed lookup.
@@ -140,7 +140,7 @@ TEST_F(FileSystemTest, TheLogOpensWhileOthersKeepItOpen) {
   ASSERT_NE(appender, INVALID_HANDLE_VALUE);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   const FileHandle held[] = {FileHandle(appender), FileHandle(reader)};
-  files().openForUpdate("A.LOG", {}).writeAndClose(9, "entry\r\n");
+  files().openForUpdate("A.LOG", {})->writeAndClose(9, "entry\r\n");
   EXPECT_EQ(read("A.LOG"), "earlier\r\nentry\r\n");
 }
 
@@ -166,9 +166,9 @@ TEST_F(FileSystemTest, LongPathsGoThroughThePrefix) {
   }
   const std::string message = dos + "\\1.MSG";
   EXPECT_EQ(widePath(files().hostPath(message)).substr(0, 4), L"\\\\?\\");
-  OutputFile file = files().createForWriting(message);
-  file.write("old");
-  file.close();
+  const auto file = files().createForWriting(message);
+  file->write("old");
+  file->close();
   EXPECT_EQ(files().state(message).kind, EntryState::File);
   files().replace(message, "new");
   EXPECT_EQ(contentsOf(message), "new");

@@ -9,18 +9,18 @@ constexpr std::size_t kOutputBuffer = 1 << 16;
 
 }  // namespace
 
-void OutputFile::write(std::string_view bytes) {
+void DiskOutputFile::write(std::string_view bytes) {
   buffer_.append(bytes);
   if (buffer_.size() >= kOutputBuffer) flushBuffer();
 }
 
-void OutputFile::flushBuffer() {
+void DiskOutputFile::flushBuffer() {
   writeAll(handle_.fd(), buffer_, written_);
   written_ += buffer_.size();
   buffer_.clear();
 }
 
-void OutputFile::close() {
+void DiskOutputFile::close() {
   flushBuffer();
   handle_.close();
 }

@@ -36,48 +36,79 @@ class FileHandle {
   NativeFile fd_ = kNoFile;
 };
 
-// An open file that tells its length and is read at offsets.
+// An open file that tells its length and is read at offsets: one on disk,
+// or one that a dry run keeps in memory.
 class ReadableFile {
  public:
-  std::uint64_t length() const;
+  virtual ~ReadableFile() = default;
+  virtual std::uint64_t length() const = 0;
   // Up to `count` bytes from `offset`; fewer at the end of the file.
-  std::string readAt(std::uint64_t offset, std::size_t count) const;
-  void close() { handle_.close(); }
-
- protected:
-  explicit ReadableFile(FileHandle handle) : handle_(std::move(handle)) {}
-
-  FileHandle handle_;
+  virtual std::string readAt(std::uint64_t offset, std::size_t count) const = 0;
+  virtual void close() = 0;
 };
 
 // A file open for reading, also as a source of bytes from its start.
-class InputFile : public ReadableFile, public ByteSource {
- public:
-  explicit InputFile(FileHandle handle) : ReadableFile(std::move(handle)) {}
-
-  std::size_t readSome(char* buffer, std::size_t capacity) override;
-};
+class InputFile : public ReadableFile, public ByteSource {};
 
 // A file open for reading and writing at offsets (the log).
 class UpdateFile : public ReadableFile {
  public:
-  // `created`: this open made the file. `device`: the null device, with
-  // nothing on it to put back.
-  UpdateFile(FileHandle handle, std::string hostPath, bool created, bool device)
-      : ReadableFile(std::move(handle)),
-        hostPath_(std::move(hostPath)),
-        created_(created),
-        device_(device) {}
-  UpdateFile(UpdateFile&&) = default;
-  // A file this open made goes again unless its entry was written whole.
-  ~UpdateFile() {
-    if (created_ && handle_.fd() != kNoFile) putBack(handle_.fd(), 0, 0, {}, 0);
-  }
-
   // Writes all of `bytes` at `offset`, flushes them to disk and closes: all
   // or nothing. When any step fails, the file is put back byte for byte as
   // it was (removed, when this open created it) before the Failure goes on.
-  void writeAndClose(std::uint64_t offset, std::string_view bytes);
+  virtual void writeAndClose(std::uint64_t offset, std::string_view bytes) = 0;
+};
+
+// A file being written from its start.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void write(std::string_view bytes) = 0;
+  virtual void close() = 0;  // writes out what is buffered first
+};
+
+// What the disk's open files share: a handle, its length, reads at offsets.
+class DiskReadable {
+ protected:
+  explicit DiskReadable(FileHandle handle) : handle_(std::move(handle)) {}
+  std::uint64_t lengthOnDisk() const;
+  std::string readOnDisk(std::uint64_t offset, std::size_t count) const;
+
+  FileHandle handle_;
+};
+
+class DiskInputFile final : public InputFile, private DiskReadable {
+ public:
+  explicit DiskInputFile(FileHandle handle) : DiskReadable(std::move(handle)) {}
+
+  std::uint64_t length() const override { return lengthOnDisk(); }
+  std::string readAt(std::uint64_t offset, std::size_t count) const override {
+    return readOnDisk(offset, count);
+  }
+  void close() override { handle_.close(); }
+  std::size_t readSome(char* buffer, std::size_t capacity) override;
+};
+
+class DiskUpdateFile final : public UpdateFile, private DiskReadable {
+ public:
+  // `created`: this open made the file. `device`: the null device, with
+  // nothing on it to put back.
+  DiskUpdateFile(FileHandle handle, std::string hostPath, bool created, bool device)
+      : DiskReadable(std::move(handle)),
+        hostPath_(std::move(hostPath)),
+        created_(created),
+        device_(device) {}
+  // A file this open made goes again unless its entry was written whole.
+  ~DiskUpdateFile() override {
+    if (created_ && handle_.fd() != kNoFile) putBack(handle_.fd(), 0, 0, {}, 0);
+  }
+
+  std::uint64_t length() const override { return lengthOnDisk(); }
+  std::string readAt(std::uint64_t offset, std::size_t count) const override {
+    return readOnDisk(offset, count);
+  }
+  void close() override { handle_.close(); }
+  void writeAndClose(std::uint64_t offset, std::string_view bytes) override;
 
  private:
   void putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
@@ -88,13 +119,13 @@ class UpdateFile : public ReadableFile {
   bool device_;
 };
 
-// A file being written from its start, through a buffer.
-class OutputFile {
+// A file on disk written from its start, through a buffer.
+class DiskOutputFile final : public OutputFile {
  public:
-  explicit OutputFile(FileHandle handle) : handle_(std::move(handle)) {}
+  explicit DiskOutputFile(FileHandle handle) : handle_(std::move(handle)) {}
 
-  void write(std::string_view bytes);
-  void close();  // writes out the buffer first
+  void write(std::string_view bytes) override;
+  void close() override;
 
  private:
   void flushBuffer();

@@ -11,13 +11,13 @@
 #include "platform/SystemError.h"
 
 namespace morvel {
-std::uint64_t ReadableFile::length() const {
+std::uint64_t DiskReadable::lengthOnDisk() const {
   struct stat st {};
   if (fstat(handle_.fd(), &st) != 0) failWithSystemError("fstat");
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::string ReadableFile::readAt(std::uint64_t offset, std::size_t count) const {
+std::string DiskReadable::readOnDisk(std::uint64_t offset, std::size_t count) const {
   const int fd = handle_.fd();
   std::string bytes(count, '\0');
   std::size_t got = 0;
@@ -65,7 +65,7 @@ void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
   }
 }
 
-std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
+std::size_t DiskInputFile::readSome(char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t n = ::read(handle_.fd(), buffer, capacity);
     if (n < 0 && errno == EINTR) continue;
@@ -74,14 +74,14 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   }
 }
 
-void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
-  const std::uint64_t length = this->length();
+void DiskUpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
+  const std::uint64_t length = lengthOnDisk();
   // On a 32-bit system a file may hold more than memory can.
   if (offset < length && length - offset > std::numeric_limits<std::size_t>::max()) {
     throw Failure("too large to keep for putting back");
   }
   const std::string saved =
-      offset < length ? readAt(offset, static_cast<std::size_t>(length - offset)) : "";
+      offset < length ? readOnDisk(offset, static_cast<std::size_t>(length - offset)) : "";
   // A second descriptor keeps the file, and its lock, for putting it back
   // when the close itself reports a failed write.
   FileHandle spare(dup(handle_.fd()));
@@ -105,8 +105,8 @@ void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
 }
 
 // Best effort: the Failure that brought us here goes on whatever this meets.
-void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
-                         std::string_view saved, std::uint64_t written) {
+void DiskUpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
+                             std::string_view saved, std::uint64_t written) {
   if (created_) {
     struct stat named {};
     struct stat open {};

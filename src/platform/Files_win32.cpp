@@ -49,14 +49,14 @@ bool isDisk(NativeFile file) {
 
 }  // namespace
 
-std::uint64_t ReadableFile::length() const {
+std::uint64_t DiskReadable::lengthOnDisk() const {
   if (!isDisk(handle_.fd())) return 0;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(handle_.fd(), &size)) failWithSystemError("GetFileSizeEx");
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::string ReadableFile::readAt(std::uint64_t offset, std::size_t count) const {
+std::string DiskReadable::readOnDisk(std::uint64_t offset, std::size_t count) const {
   // A read at an offset moves the file pointer here, unlike pread: put it back
   // for the reads from the start.
   const bool disk = isDisk(handle_.fd());
@@ -119,7 +119,7 @@ void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
   }
 }
 
-std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
+std::size_t DiskInputFile::readSome(char* buffer, std::size_t capacity) {
   DWORD n = 0;
   const DWORD wanted = static_cast<DWORD>(std::min(capacity, kChunk));
   if (!ReadFile(handle_.fd(), buffer, wanted, &n, nullptr)) {
@@ -129,10 +129,10 @@ std::size_t InputFile::readSome(char* buffer, std::size_t capacity) {
   return n;
 }
 
-void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
-  const std::uint64_t length = this->length();
+void DiskUpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
+  const std::uint64_t length = lengthOnDisk();
   const std::string saved =
-      offset < length ? readAt(offset, static_cast<std::size_t>(length - offset)) : "";
+      offset < length ? readOnDisk(offset, static_cast<std::size_t>(length - offset)) : "";
   // A second handle keeps the file, and its lock, for putting it back when
   // the close itself reports a failed write.
   HANDLE duplicate = nullptr;
@@ -164,8 +164,8 @@ void UpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
 }
 
 // Best effort: the Failure that brought us here goes on whatever this meets.
-void UpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
-                         std::string_view saved, std::uint64_t written) {
+void DiskUpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
+                             std::string_view saved, std::uint64_t written) {
   if (created_) {
     if (removeByName(hostPath_, fd)) return;
     // Another program holds it open without delete sharing: empty, as it came.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,22 +19,30 @@ class Folder {
   // An entry opened by `touchAndOpen`, under the name it has on disk.
   struct Entry {
     std::string name;
-    InputFile file;
+    std::unique_ptr<InputFile> file;
   };
+
+  virtual ~Folder() = default;
 
   // Touches the entry as the walk does (opens it for appending and closes
   // it: creates a missing one; fails where writing is refused, on anything
   // but a regular file, and never creates through a link) and opens it for
   // reading, in one step.
-  Entry touchAndOpen(std::string_view name);
+  virtual Entry touchAndOpen(std::string_view name) = 0;
   // Deletes an entry by the name `touchAndOpen` gave.
-  void remove(std::string_view name);
+  virtual void remove(std::string_view name) = 0;
+};
 
- private:
-  friend class FileSystem;
-  Folder(FileHandle handle, std::string hostFolder, FileSystem& files)
+// A folder of the disk's.
+class DiskFolder final : public Folder {
+ public:
+  DiskFolder(FileHandle handle, std::string hostFolder, FileSystem& files)
       : handle_(std::move(handle)), hostFolder_(std::move(hostFolder)), files_(files) {}
 
+  Entry touchAndOpen(std::string_view name) override;
+  void remove(std::string_view name) override;
+
+ private:
   // The entry if it is there, opened as touchAndOpen does.
   std::optional<Entry> openExisting(const std::string& name);
   std::string shown(const std::string& name) const;

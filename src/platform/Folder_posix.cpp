@@ -25,7 +25,7 @@ bool isThere(int folder, const std::string& name) {
 
 }  // namespace
 
-std::optional<Folder::Entry> Folder::openExisting(const std::string& name) {
+std::optional<Folder::Entry> DiskFolder::openExisting(const std::string& name) {
   // Opened for reading only, without blocking; the touch's write access is
   // asked of the file system instead. So a FIFO or a device is never opened
   // for writing, not even through a link.
@@ -46,10 +46,10 @@ std::optional<Folder::Entry> Folder::openExisting(const std::string& name) {
   if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + shown(name));
   if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
     failWithSystemError("touch " + shown(name));
-  return Entry{name, InputFile(std::move(handle))};
+  return Entry{name, std::make_unique<DiskInputFile>(std::move(handle))};
 }
 
-Folder::Entry Folder::touchAndOpen(std::string_view name) {
+Folder::Entry DiskFolder::touchAndOpen(std::string_view name) {
   const std::string exact(name);
   // Another spelling is taken only where the exact name is not there.
   if (const auto message = parseMessageName(name)) {
@@ -70,17 +70,17 @@ Folder::Entry Folder::touchAndOpen(std::string_view name) {
   // A missing file is made by this very open, so it can be nothing else.
   const int made = openat(handle_.fd(), exact.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
-  if (made >= 0) return {exact, InputFile(FileHandle(made))};
+  if (made >= 0) return {exact, std::make_unique<DiskInputFile>(FileHandle(made))};
   if (errno != EEXIST) failWithSystemError("touch " + shown(exact));
   if (auto entry = openExisting(exact)) return std::move(*entry);
   failWithSystemError("open " + shown(exact));
 }
 
-std::string Folder::shown(const std::string& name) const {
+std::string DiskFolder::shown(const std::string& name) const {
   return hostFolder_ + "/" + name;
 }
 
-void Folder::remove(std::string_view name) {
+void DiskFolder::remove(std::string_view name) {
   const std::string entry(name);
   if (unlinkat(handle_.fd(), entry.c_str(), 0) != 0) {
     failWithSystemError("delete " + hostFolder_ + "/" + entry);

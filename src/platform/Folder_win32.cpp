@@ -13,13 +13,13 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
-std::string Folder::shown(const std::string& name) const {
+std::string DiskFolder::shown(const std::string& name) const {
   const bool separated =
       !hostFolder_.empty() && (hostFolder_.back() == '\\' || hostFolder_.back() == '/');
   return hostFolder_ + (separated ? "" : "\\") + name;
 }
 
-Folder::Entry Folder::touchAndOpen(std::string_view name) {
+Folder::Entry DiskFolder::touchAndOpen(std::string_view name) {
   const std::string path = shown(std::string(name));
   const std::wstring wide = widePath(path);
   const HANDLE touched = CreateFileW(wide.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
@@ -29,10 +29,10 @@ Folder::Entry Folder::touchAndOpen(std::string_view name) {
   const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) failWithSystemError("open " + path);
-  return {std::string(name), InputFile(FileHandle(file))};
+  return {std::string(name), std::make_unique<DiskInputFile>(FileHandle(file))};
 }
 
-void Folder::remove(std::string_view name) {
+void DiskFolder::remove(std::string_view name) {
   const std::string path = shown(std::string(name));
   if (!DeleteFileW(widePath(path).c_str())) failWithSystemError("delete " + path);
 }

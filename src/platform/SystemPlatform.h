@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/Platform.h"
 
 namespace morvel {
@@ -25,7 +25,7 @@ class SystemPlatform : public Platform {
   virtual std::optional<std::string> comspec();
 
  private:
-  FileSystem files_;
+  DiskFileSystem files_;
 };
 
 }  // namespace morvel

@@ -16,14 +16,14 @@ constexpr char kTextEnd = 0x1A;
 void appendLogLines(Run& run, std::initializer_list<std::string_view> lines,
                     std::string_view status) {
   WaitOnStatusLine wait(run, status);
-  UpdateFile log = run.platform.files().openForUpdate(
+  const auto log = run.platform.files().openForUpdate(
       run.context.logPath, status.empty() ? WaitNotice() : wait.notice());
   wait.over();
-  const std::uint64_t length = log.length();
+  const std::uint64_t length = log->length();
   std::uint64_t position = length;
   if (length > 0) {
     const std::uint64_t from = length > kMarkWindow ? length - kMarkWindow : 0;
-    const std::string tail = log.readAt(from, static_cast<std::size_t>(length - from));
+    const std::string tail = log->readAt(from, static_cast<std::size_t>(length - from));
     const auto mark = tail.find(kTextEnd);
     if (mark != std::string::npos) position = from + mark;
   }
@@ -32,7 +32,7 @@ void appendLogLines(Run& run, std::initializer_list<std::string_view> lines,
     entry += line;
     entry += "\r\n";
   }
-  log.writeAndClose(position, entry);
+  log->writeAndClose(position, entry);
 }
 
 void updateLog(Run& run) {

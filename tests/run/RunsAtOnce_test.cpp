@@ -60,7 +60,7 @@ class RunsAtOnce : public RunTest {
 };
 
 TEST_F(RunsAtOnce, WaitsForTheNetmailFolder) {
-  FileSystem other(folder_.string());
+  DiskFileSystem other(folder_.string());
   auto [netmail, none] = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
   const RunOutcome outcome = runWhileHeld([&] { netmail.release(); });
   EXPECT_EQ(outcome.row(3), " Finished");
@@ -68,7 +68,7 @@ TEST_F(RunsAtOnce, WaitsForTheNetmailFolder) {
 }
 
 TEST_F(RunsAtOnce, WaitsForTheCurrentFolder) {
-  FileSystem other(folder_.string());
+  DiskFileSystem other(folder_.string());
   auto [here, none] = other.lockFolders(".", "NOWHERE\\", {});
   const RunOutcome outcome = runWhileHeld([&] { here.release(); });
   EXPECT_EQ(outcome.row(3), " Finished");
@@ -77,10 +77,10 @@ TEST_F(RunsAtOnce, WaitsForTheCurrentFolder) {
 
 TEST_F(RunsAtOnce, WaitsForTheLogAndWritesAfterTheOthersEntry) {
   write("SEG.LOG", "old\r\n\x1A");
-  FileSystem other(folder_.string());
-  UpdateFile log = other.openForUpdate("SEG.LOG", {});
+  DiskFileSystem other(folder_.string());
+  const auto log = other.openForUpdate("SEG.LOG", {});
   const RunOutcome outcome =
-      runWhileHeld([&] { log.writeAndClose(log.length() - 1, "other's entry\r\n"); });
+      runWhileHeld([&] { log->writeAndClose(log->length() - 1, "other's entry\r\n"); });
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(read("SEG.LOG"),
             "old\r\nother's entry\r\nMorvel created Y2K message without error\r\n\r\n");

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/FileSystem.h"
+
+namespace morvel {
+
+// The file system as it is: every operation carried out on the disk.
+class DiskFileSystem final : public FileSystem {
+ public:
+  using FileSystem::FileSystem;
+
+  void touch(std::string_view dosPath) override;
+  std::unique_ptr<InputFile> openForReading(std::string_view dosPath) override;
+  std::unique_ptr<UpdateFile> openForUpdate(std::string_view dosPath,
+                                            const WaitNotice& onWait) override;
+  std::unique_ptr<OutputFile> createForWriting(std::string_view dosPath) override;
+  void remove(std::string_view dosPath) override;
+  void replace(std::string_view dosPath, std::string_view bytes) override;
+  void removeLeftoverTemporaries(std::string_view dosFolder) override;
+  std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
+                                    const WaitNotice& onWait) override;
+  std::unique_ptr<Folder> folderAt(std::string_view dosFolder) override;
+};
+
+}  // namespace morvel
