@@ -120,11 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The walk's probe of the name: it finds the same file, and once the
     // empty file is deleted the lookup agrees with the folder again.
-    morvel::Folder walked = files.folderAt(path + "/");
-    morvel::Folder::Entry entry = walked.touchAndOpen(wanted);
+    const auto walked = files.folderAt(path + "/");
+    morvel::Folder::Entry entry = walked->touchAndOpen(wanted);
     check(path + "/" + entry.name == byHand(path, wanted), "the walk opens another name");
-    entry.file.close();
-    walked.remove(entry.name);
+    entry.file->close();
+    walked->remove(entry.name);
     check(files.hostPath(wanted) == byHand(path, wanted), "the lookup differs after the walk");
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include <exception>
 #include <string>
 
 #include "config/CommandLine.h"
@@ -54,8 +55,12 @@ void runMorvel(Run& run) {
       mainSequence(run);
     } catch (const EndRun&) {
       throw;
-    } catch (...) {
+    } catch (const std::exception& error) {
       // The error trap: whatever failed, the cause is neither shown nor logged.
+      run.trapped = error.what();
+      failFatal(run);
+    } catch (...) {
+      run.trapped = "a failure of no known kind";
       failFatal(run);
     }
   } catch (const EndRun&) {

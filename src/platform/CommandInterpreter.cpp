@@ -53,11 +53,15 @@ void refuseCommand(Platform& platform, const std::string& command) {
   }
 }
 
+void runBuiltinCommand(FileSystem& files, const std::string& command) {
+  const BuiltinCommand builtin = parseBuiltin(command);
+  writeDirListing(files, builtin.folder, builtin.pattern, builtin.target);
+}
+
 void runInterpreterCommand(Platform& platform, const std::string& command) {
   const auto interpreter = platform.commandInterpreter();
   if (!interpreter) {
-    const BuiltinCommand builtin = parseBuiltin(command);
-    writeDirListing(platform.files(), builtin.folder, builtin.pattern, builtin.target);
+    runBuiltinCommand(platform.files(), command);
     return;
   }
   refuseUnsafe(command);

@@ -13,6 +13,9 @@ namespace morvel {
 // < | & " ; ` $, or a > other than the one before the file.
 void runInterpreterCommand(Platform& platform, const std::string& command);
 
+// The built-in stand-in alone, on `files`.
+void runBuiltinCommand(FileSystem& files, const std::string& command);
+
 // The Failure that runInterpreterCommand would meet before anything runs.
 void refuseCommand(Platform& platform, const std::string& command);
 

@@ -10,6 +10,7 @@
 
 #include "dos/DosPath.h"
 #include "platform/FolderPass.h"
+#include "platform/LeftoverTemporaries.h"
 #include "platform/LockOrder.h"
 #include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
@@ -181,26 +182,8 @@ void DiskFileSystem::replace(std::string_view dosPath, std::string_view bytes) {
 }
 
 void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
-  const std::string folder = hostPath(dosFolder);
-  // The names come from the listing's pass over the folder, when it made one.
-  const FolderIndex& index = completeIndex(folder);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return;
-    failWithSystemError("open folder " + folder);
-  }
-  const FileHandle handle(fd);
-  for (const std::string& name : index.hiddenNames()) {
-    if (!isTemporaryName(name)) continue;
-    struct stat st {};
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) continue;
-      failWithSystemError("look up " + folder + "/" + name);
-    }
-    if (!S_ISREG(st.st_mode)) continue;
-    if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
-      failWithSystemError("delete " + folder + "/" + name);
-    }
+  for (const std::string& path : leftoverTemporaries(*this, hostPath(dosFolder))) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) failWithSystemError("delete " + path);
   }
 }
 

@@ -20,6 +20,9 @@ struct Run {
   RunContext context;
   // Held from the listing of the netmail folder to the rewrite in it.
   Lock netmailLock;
+  // What the error trap caught, for a reader of the run such as the check;
+  // never shown, never logged.
+  std::string trapped;
 };
 
 // Thrown by endRun to leave the run from wherever it stands; open files close

@@ -1,0 +1,15 @@
+#include "platform/DryRunPlatform.h"
+
+#include "dos/Failure.h"
+#include "platform/CommandInterpreter.h"
+
+namespace morvel {
+
+void DryRunPlatform::runProgram(const std::string& program,
+                                const std::vector<std::string>& arguments) {
+  if (!system_.canStart(program)) throw Failure("start " + program + ": cannot be started");
+  files_.noteUnforeseen("what " + program + " lists, which decides the run");
+  runBuiltinCommand(files_, arguments.back());
+}
+
+}  // namespace morvel
