@@ -22,8 +22,7 @@ void mainSequence(Run& run) {
   run.context.versionText = std::string(kVersionText);
   run.console.clearScreen();
   prepareRun(run);
-  // "nessage" is the program's own text, as coordinators have always seen it.
-  showStatus(run, "Rewriting nessage number " + messageDigits(run.context.messageNumber) + " ");
+  showStatus(run, std::string(kRewritingStatus) + messageDigits(run.context.messageNumber) + " ");
   composeMessage(run);
   showStatus(run, kUpdatingLogStatus);
   updateLog(run);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Driver.h"
 #include "check/CheckReport.h"
 #include "check/SetupCheck.h"
 #include "dos/Cp437.h"
@@ -21,16 +22,19 @@ constexpr std::string_view kUsage =
     "       morvel-check -h | --help | --version\n";
 
 constexpr std::string_view kHelp =
-    "Reads the nodelist compiler's control file and the netmail folder exactly as\n"
-    "Morvel will, and says what a run would do: the five values and the lines they\n"
-    "come from, the paths they map to, the message it would rewrite and the header\n"
-    "it would write, and every trap found on the way. Nothing on disk is changed.\n"
+    "Runs Morvel itself on the setup, on a file system that changes nothing: it\n"
+    "reads from disk, keeps what the run would change in memory, and asks the\n"
+    "system whether each change would be allowed. It says what the run would do:\n"
+    "the five values and the lines they come from, the paths they map to, each\n"
+    "step of the run, the header it would write, and every trap found on the way;\n"
+    "the last line is how the run would end. Nothing on disk is changed, and it\n"
+    "never waits for another run.\n"
     "The command line is Morvel's own, taken as Morvel takes it. Without its LOG:\n"
     "part Morvel shows its usage; the check then says so on its last line, with\n"
     "what a run with a log would do, and exits 1.\n"
     "\n"
-    "Exit status: 0 when a run would rewrite a message, 1 when it would not (the\n"
-    "last line says why), 2 when no command line is given.\n";
+    "Exit status: 0 when the run would end on \"Finished\", 1 when it would not or\n"
+    "cannot be foreseen (the last line says why), 2 when no command line is given.\n";
 
 void print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -55,14 +59,17 @@ int morvel::programMain(std::string commandTail) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
     return kUsageError;
   }
+  CheckReport report;
+  int status = 1;
   try {
     SystemPlatform platform(currentFolder());
-    CheckReport report;
-    const int status = checkSetup(platform, tail, report);
-    for (const std::string& line : report.lines()) print(cp437ToUtf8(line) + "\n");
-    return std::fflush(stdout) == 0 ? status : 1;
+    status = checkSetup(platform, tail, report, runMorvel);
   } catch (const std::exception& error) {
-    print(std::string("morvel-check: the check itself failed: ") + error.what() + "\n");
-    return 1;
+    // What was found so far still stands; only the verdict is wanting.
+    report.item(std::string("the check itself failed: ") + error.what());
+    report.unforeseen("the check itself failed");
+    report.finish({});
   }
+  for (const std::string& line : report.lines()) print(cp437ToUtf8(line) + "\n");
+  return std::fflush(stdout) == 0 ? status : 1;
 }

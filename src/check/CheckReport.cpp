@@ -61,9 +61,9 @@ void CheckReport::finish(std::string_view success, std::string_view instead) {
   }
   lines_.emplace_back();
   std::string verdict = failed() ? "A run would fail: " + failure_ : std::string(success);
-  if (!failed() && !foreseen() && !verdict.empty()) {
+  if (!failed() && !foreseen()) {
     verdict = "A run cannot be foreseen: " + unforeseen_ +
-              "; listed as the built-in DIR lists it, " + lowerFirst(verdict);
+              (verdict.empty() ? "" : "; as far as the check can tell, " + lowerFirst(verdict));
   }
   if (!instead.empty() && !verdict.empty()) {
     verdict = std::string(instead) + "; with a log, " + lowerFirst(verdict);

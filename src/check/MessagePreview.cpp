@@ -6,7 +6,6 @@
 #include "dos/MessageName.h"
 #include "message/MessageHeader.h"
 #include "message/SplitAddress.h"
-#include "message/StoredMessageWriter.h"
 
 namespace morvel {
 namespace {
@@ -61,27 +60,26 @@ bool wordsFit(const RunContext& context, const ControlReading& reading, CheckRep
 
 }  // namespace
 
-void previewMessage(RunContext context, const ControlReading& reading,
-                    const CompilerMessage& message, CheckReport& report) {
-  context.messageNumber = message.number;
-  context.subject = message.subject;
+void nameWordsThatDoNotFit(RunContext context, const ControlReading& reading, CheckReport& report) {
   try {
     context.origin = splitAddress(context.settings.netAddress);
     context.destination = splitAddress(context.settings.submitAddress);
   } catch (const std::invalid_argument&) {
     return;  // already named with the values
   }
-  report.heading("What Morvel would write over " + message.path);
   if (!wordsFit(context, reading, report)) {
-    report.item("nothing: a header word does not fit, and the run ends before the file is touched");
-    report.fail("a number does not fit a header word");
-    return;
+    report.item("a header word does not fit, and the run ends before the file is touched");
   }
+}
+
+void previewMessage(const RunContext& context, std::string_view written, const std::string& path,
+                    CheckReport& report) {
+  const std::string bytes(written);
+  report.heading("What Morvel would write over " + path);
   if (context.subject.size() > kSubjectRoom) {
     report.trap(0, "the subject has " + std::to_string(context.subject.size()) +
                        " bytes; the header keeps the first " + std::to_string(kSubjectRoom));
   }
-  const std::string bytes = storedMessageBytes(context);
   report.item("from \"Morvel\" to \"Coordinator\", subject " +
               visible(std::string_view(context.subject).substr(0, kSubjectRoom)));
   report.item("date " + visible(context.dateStamp) + " (the clock now; a run reads its own)");

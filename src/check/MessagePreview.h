@@ -1,16 +1,21 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "check/CheckReport.h"
 #include "check/ControlTraps.h"
-#include "check/NetmailWalk.h"
 #include "run/RunContext.h"
 
 namespace morvel {
 
-// The header and kludge lines that Morvel would write over the compiler's
-// message, built by Morvel's own writer from `context` (settings, date stamp
-// and version filled); or the header word that does not fit.
-void previewMessage(RunContext context, const ControlReading& reading,
-                    const CompilerMessage& message, CheckReport& report);
+// The header and kludge lines that the run wrote over the compiler's message
+// at `path`, read back from its bytes, with the run's record beside them.
+void previewMessage(const RunContext& context, std::string_view written, const std::string& path,
+                    CheckReport& report);
+
+// Each header word that the addresses of `context`'s settings do not fit,
+// with the control file's line it comes from.
+void nameWordsThatDoNotFit(RunContext context, const ControlReading& reading, CheckReport& report);
 
 }  // namespace morvel

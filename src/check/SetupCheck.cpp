@@ -1,82 +1,113 @@
 #include "check/SetupCheck.h"
 
+#include <algorithm>
+#include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "check/ControlTraps.h"
 #include "check/MessagePreview.h"
-#include "check/NetmailWalk.h"
 #include "config/CommandLine.h"
 #include "config/ControlFile.h"
+#include "console/Console.h"
 #include "dos/Failure.h"
 #include "dos/MessageName.h"
-#include "message/DateStamp.h"
-#include "message/SplitAddress.h"
 #include "netmail/FolderScan.h"
+#include "platform/DryRunPlatform.h"
+#include "platform/NullDevice.h"
 #include "report/Failures.h"
 #include "report/Screens.h"
+#include "run/Run.h"
 #include "text/Text.h"
 
 namespace morvel {
 namespace {
 
+using Step = DryRunFileSystem::Step;
+
 constexpr std::size_t kNameColumn = 12;
+// Enough of a long run to see its shape.
+constexpr std::size_t kShownSteps = 14;
+// A gap of missing numbers this long below a message is worth a word: a stray
+// high number makes the walk probe each one.
+constexpr std::uint64_t kStrayGap = 1000;
+constexpr std::string_view kFatalLine = "FATAL ERROR";
 
 std::string describe(const EntryState& entry) {
-  std::string text;
   switch (entry.kind) {
     case EntryState::Missing:
       return entry.link ? "a link to nothing" : "does not exist";
     case EntryState::File:
-      text = "a file of " + std::to_string(entry.size) + " bytes";
-      break;
+      return "a file of " + std::to_string(entry.size) + " bytes" +
+             (entry.link ? ", through a link" : "");
     case EntryState::Folder:
-      text = "a folder";
-      break;
+      return entry.link ? "a folder, through a link" : "a folder";
     case EntryState::Other:
-      return "neither a file nor a folder";
+      break;
   }
-  if (entry.link) text += ", through a link";
-  return text + (entry.writable ? ", can be written" : ", cannot be written");
+  return entry.nullDevice ? "the null device" : "neither a file nor a folder";
 }
 
-// Reports the DOS path and the host path it maps to; false when the mapping
-// refuses it.
-bool mapped(FileSystem& files, const char* what, const std::string& dosPath, CheckReport& report) {
-  try {
-    report.item(std::string(what) + " " + visible(dosPath) + " -> " + files.hostPath(dosPath));
-    return true;
-  } catch (const Failure&) {
-    report.item(std::string(what) + " " + visible(dosPath) + ": refused by the path mapping");
-    return false;
-  }
+std::string nameIn(const std::string& hostPath) {
+  return hostPath.substr(hostPath.find_last_of("\\/") + 1);
+}
+
+std::string numberIn(const std::string& hostPath) {
+  const auto message = parseMessageName(nameIn(hostPath));
+  return message ? messageDigits(static_cast<float>(message->number)) : nameIn(hostPath);
+}
+
+// "message 17" for a message's path, the path itself for any other.
+std::string shownAs(const std::string& hostPath) {
+  return parseMessageName(nameIn(hostPath)) ? "message " + numberIn(hostPath) : hostPath;
+}
+
+std::string fieldText(std::string_view bytes, std::size_t offset, std::size_t width) {
+  if (offset >= bytes.size()) return {};
+  const std::string_view field = bytes.substr(offset, width);
+  return std::string(field.substr(0, field.find('\0')));
 }
 
 class SetupCheck {
  public:
-  SetupCheck(Platform& platform, CheckReport& report)
-      : platform_(platform), files_(platform.files()), report_(report) {}
+  SetupCheck(Platform& platform, CheckReport& report, RunDriver driver)
+      : platform_(platform), files_(platform.files()), report_(report), driver_(driver) {}
 
   int run(std::string_view commandTail) {
     commandLine(commandTail);
-    if (readControl()) {
-      showValues();
-      paths();
-      if (messagesMapped_) {
-        if (const auto message = walkNetmailFolder(platform_, settings_.messagesDir, report_)) {
-          compose(*message);
-        }
-      }
-      logFile();
-    }
-    report_.finish(
-        success_.empty() ? "A run would rewrite the compiler's message." : success_,
-        usageInstead_ ? "Morvel would show its usage, as the command line has no LOG: part" : "");
+    guarded("the control file", [&] { controlFile(); });
+    guarded("the paths", [&] { paths(); });
+    dryRun(commandTail);
+    report_.finish(success_, usageInstead_ ? "Morvel would show its usage, as the command line "
+                                             "has no LOG: part"
+                                           : "");
     return report_.failed() || !report_.foreseen() || usageInstead_ ? 1 : 0;
   }
 
  private:
+  // What the check reads for itself may fail where the run's own reads do not
+  // (or fail first): the report says so and goes on to the run.
+  template <typename Part>
+  void guarded(const char* what, Part part) {
+    try {
+      part();
+    } catch (const std::exception& error) {
+      report_.item(std::string("the check could not read ") + what + ": " + error.what());
+    }
+  }
+
+  // Reports the DOS path and the host path it maps to; false when the mapping
+  // refuses it.
+  bool mapped(const char* what, const std::string& dosPath) {
+    try {
+      report_.item(std::string(what) + " " + visible(dosPath) + " -> " + files_.hostPath(dosPath));
+      return true;
+    } catch (const Failure&) {
+      report_.item(std::string(what) + " " + visible(dosPath) + ": refused by the path mapping");
+      return false;
+    }
+  }
+
   void commandLine(std::string_view commandTail) {
     const std::string text = commandTextOf(commandTail);
     report_.heading("Command line, as Morvel takes it: " + visible(text));
@@ -87,65 +118,33 @@ class SetupCheck {
       controlPath_ = trimBlanks(text);
       report_.item(
           "no LOG: part: Morvel shows its usage and reads nothing (morvel <control file> "
-          "LOG:<log file>); the check goes on as for a run with a log");
+          "LOG:<log file>); the check goes on as for a run whose log is the null device");
     }
     const CommandForm form = commandFormOf(text);
+    form_ = form;
     usageInstead_ = form == CommandForm::NoLog;
     if (form == CommandForm::Usage) {
       report_.trap(0,
                    "the command line holds \"?\": Morvel shows its banner and usage and "
                    "reads nothing");
-      report_.fail("the command line holds \"?\"");
     } else if (form == CommandForm::Version) {
       report_.trap(0,
                    "the command line holds \"VER\" (a folder called SERVER, say): Morvel shows "
                    "its banner and reads nothing");
-      report_.fail("the command line holds \"VER\"");
     }
   }
 
-  bool readControl() {
+  void controlFile() {
     report_.heading("Control file");
-    if (!mapped(files_, "control file", controlPath_, report_)) {
-      report_.fail("the path mapping refuses the control file's path");
-      return false;
-    }
+    if (!mapped("control file", controlPath_)) return;
     const EntryState entry = files_.state(controlPath_);
     report_.item("  " + describe(entry));
-    if (entry.kind == EntryState::Missing) {
-      // Morvel's touch makes no file behind a link, nor in a folder it cannot write.
-      const EntryState folder = files_.folderState(controlPath_);
-      if (entry.link || folder.kind != EntryState::Folder || !folder.writable) {
-        report_.item("  its folder " + files_.hostFolderOf(controlPath_) + ": " + describe(folder));
-        report_.fail("the control file cannot be created (the fatal screen)");
-        return false;
-      }
-      report_.item("  Morvel would create it empty, and stop there");
-      report_.fail("no control file: " + quotedScreenText(kNoControlFileAlert));
-      return false;
-    }
-    if (entry.kind != EntryState::File) {
-      report_.fail("the control file is not a file");
-      return false;
-    }
-    if (!entry.writable) {
-      report_.trap(0,
-                   "the control file cannot be written, and Morvel opens it to append before "
-                   "it reads it");
-      report_.fail("the control file cannot be written (Morvel opens it to append)");
-    }
-    if (entry.size < 2) {
-      report_.fail("a control file under 2 bytes: " + quotedScreenText(kNoControlFileAlert));
-      return false;
-    }
-    if (!entry.readable) {
-      report_.fail("the control file cannot be read (the fatal screen)");
-      return false;
-    }
+    if (entry.kind != EntryState::File || entry.size < 2) return;
     const auto file = files_.openUntouched(controlPath_);
     reading_ = readControlTraps(*file, report_);
     settings_ = settingsFrom(reading_.values);
-    return true;
+    read_ = true;
+    showValues();
   }
 
   void showValues() {
@@ -164,29 +163,15 @@ class SetupCheck {
                    std::to_string(settings_.attributeExtra));
     }
     valuesUsable(reading_, report_);
-    if (!allPresent(reading_.values)) {
-      report_.fail("a control file value is missing (the fatal screen)");
-    }
   }
 
   void paths() {
     report_.heading("Paths, as Morvel maps them");
-    if (!reading_.values[kMessages].empty()) {
-      messagesMapped_ = mapped(files_, "netmail folder", settings_.messagesDir, report_);
-      if (messagesMapped_) {
-        const std::string host = files_.hostPath(settings_.messagesDir);
+    if (read_ && !reading_.values[kMessages].empty()) {
+      if (mapped("netmail folder", settings_.messagesDir)) {
         const EntryState folder = files_.state(settings_.messagesDir);
         report_.item("  " + describe(folder));
-        if (folder.kind != EntryState::Folder) {
-          report_.trap(
-              reading_.lineOf[kMessages],
-              "the netmail folder " + host +
-                  (folder.kind == EntryState::Missing ? " does not exist" : " is not a folder"));
-        } else if (!folder.writable) {
-          report_.trap(reading_.lineOf[kMessages],
-                       "the netmail folder " + host + " cannot be written");
-        }
-        warnIfOthersWrite(folder, "netmail folder", host,
+        warnIfOthersWrite(folder, "netmail folder", files_.hostPath(settings_.messagesDir),
                           "could put a message of their own where Morvel looks for the "
                           "compiler's, and replace what it writes");
       } else {
@@ -194,85 +179,28 @@ class SetupCheck {
                      "the MESSAGES folder " + visible(settings_.messagesDir) +
                          " is refused by the path mapping (it holds * ? < > | \" or a byte "
                          "below 0x20, or a : past the drive letter)");
-        report_.fail("the path mapping refuses the MESSAGES folder");
       }
     }
     // Morvel only wants a MASTER value; it never opens the folder.
-    if (!reading_.values[kMaster].empty()) {
-      mapped(files_, "master folder (never opened)", settings_.masterDir, report_);
+    if (read_ && !reading_.values[kMaster].empty()) {
+      mapped("master folder (never opened)", settings_.masterDir);
     }
     const std::string& current = files_.currentFolder();
-    // The folder the listing file is made in is the current one.
     const EntryState folder = files_.folderState(kListingFile);
     report_.item("current folder " + current + ": " + describe(folder));
     warnIfOthersWrite(folder, "current folder", current,
                       "could edit the control file in it, or hard-link a file of yours as "
                       "x.lax between Morvel's delete and the interpreter's >x.lax, which then "
                       "overwrites that file");
-    const EntryState listing = files_.state(kListingFile);
-    if (listing.kind != EntryState::Missing) {
-      report_.item("  x.lax is there already: " + describe(listing) + "; Morvel deletes it");
+    if (logPath_ && !logPath_->empty() && mapped("log file", *logPath_)) {
+      report_.item("  " + describe(files_.state(*logPath_)));
+      warnIfOthersWrite(files_.folderState(*logPath_), "log's folder",
+                        files_.hostFolderOf(*logPath_),
+                        "could replace the log, or put a link in its place");
     }
-    if (!folder.writable || (listing.kind != EntryState::Missing &&
-                             (listing.kind != EntryState::File || !listing.writable))) {
-      report_.trap(0,
-                   "the current folder " + current + " does not take Morvel's listing file x.lax");
-      report_.fail("the current folder cannot hold the listing file x.lax");
-    }
-  }
-
-  void compose(const CompilerMessage& message) {
-    report_.item("Morvel would rewrite " + message.path + ": message " +
-                 messageDigits(message.number) + " from " + visible(message.sender) + ", subject " +
-                 visible(message.subject));
-    RunContext context;
-    context.versionText = std::string(kVersionText);
-    context.settings = settings_;
-    context.dateStamp = dateStampOf(platform_.readClock());
-    if (!allPresent(reading_.values)) return;
-    try {
-      splitAddress(settings_.netAddress);
-      splitAddress(settings_.submitAddress);
-    } catch (const std::invalid_argument&) {
-      report_.fail("an address that Morvel's split refuses (the fatal screen)");
-      return;
-    }
-    const bool failedBefore = report_.failed();
-    previewMessage(context, reading_, message, report_);
-    if (!failedBefore && !report_.failed()) {
-      success_ = "A run would rewrite message " + messageDigits(message.number) + " (" +
-                 message.path + ").";
-    }
-  }
-
-  void logFile() {
-    if (!logPath_) return;
-    report_.heading("Log");
-    if (logPath_->empty()) {
-      report_.item("LOG: names no file");
-      report_.fail("the log path is empty (fatal screen, after the rewrite)");
-      return;
-    }
-    if (!mapped(files_, "log file", *logPath_, report_)) {
-      report_.fail("the path mapping refuses the log path");
-      return;
-    }
-    const EntryState entry = files_.state(*logPath_);
-    report_.item("  " + describe(entry) + (entry.nullDevice ? " (the null device)" : "") +
-                 (entry.fixed ? ", append-only or immutable" : ""));
-    // Morvel opens the log to read and write at a position, not to append.
-    bool usable =
-        (entry.kind == EntryState::File || entry.nullDevice) && entry.writable && !entry.fixed;
-    warnIfOthersWrite(files_.folderState(*logPath_), "log's folder", files_.hostFolderOf(*logPath_),
-                      "could replace the log, or put a link in its place");
-    if (entry.kind == EntryState::Missing && !entry.link) {
-      const EntryState folder = files_.folderState(*logPath_);
-      report_.item("  its folder " + files_.hostFolderOf(*logPath_) + ": " + describe(folder));
-      usable = folder.kind == EntryState::Folder && folder.writable;
-    }
-    if (!usable) {
-      report_.trap(0, "the log file " + visible(*logPath_) + " cannot be written or created");
-      report_.fail("the log cannot be written (fatal screen, after the rewrite)");
+    if (const auto interpreter = platform_.commandInterpreter()) {
+      report_.item("COMSPEC names " + visible(*interpreter) +
+                   ": Morvel starts it to list the netmail folder");
     }
   }
 
@@ -286,22 +214,172 @@ class SetupCheck {
                  "; let only the coordinator write it");
   }
 
+  // Morvel's own run, on a file system that changes nothing.
+  void dryRun(std::string_view commandTail) {
+    DryRunPlatform dry(platform_);
+    Console console;
+    std::string tail(commandTail);
+    if (usageInstead_) tail += " LOG:" + std::string(nullDevicePath());
+    Run run(dry, console, std::move(tail));
+    driver_(run);
+
+    report_.heading("What a run would do, step by step (nothing is changed here)");
+    showSteps(dry.files());
+    for (const std::string& what : dry.files().unforeseen()) {
+      report_.item("cannot be foreseen: " + what);
+      report_.unforeseen(what);
+    }
+    report_.item(
+        "cannot be foreseen: an I/O error, or a disk that fills, at the moment a run writes");
+    ending(run, console, dry.files());
+  }
+
+  void showSteps(const DryRunFileSystem& files) {
+    const auto& steps = files.steps();
+    steps_ = &steps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (i == kShownSteps && steps.size() > kShownSteps + 1) {
+        report_.item("... " + std::to_string(steps.size() - i - 1) + " more steps ...");
+        i = steps.size() - 1;
+      }
+      const bool emptied = steps[i].kind == Step::Opened && i + 1 < steps.size() &&
+                           steps[i + 1].kind == Step::Removed && steps[i + 1].path == steps[i].path;
+      report_.item(stepText(steps[i], emptied));
+      if (emptied) ++i;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      if (step.kind == Step::Probed && step.count >= kStrayGap && i > 0 &&
+          steps[i - 1].kind == Step::Opened) {
+        const bool next = i + 1 < steps.size() && steps[i + 1].kind == Step::Opened;
+        report_.trap(0, shownAs(steps[i - 1].path) +
+                            " stands far above the others (the next below it: " +
+                            (next ? numberIn(steps[i + 1].path) : std::string("none")) +
+                            "): the walk would make " + std::to_string(step.count) +
+                            " probes, each an empty file created and deleted");
+      }
+      if (step.kind == Step::LockHeld) {
+        report_.trap(0, "another run is under way: it holds the lock on " + step.path +
+                            ", and a run now would wait for it, " +
+                            std::to_string(kLockWaitSeconds) + " s at most");
+      }
+    }
+  }
+
+  std::string stepText(const Step& step, bool emptied) {
+    switch (step.kind) {
+      case Step::Created:
+        return "creates " + step.path + ", empty";
+      case Step::Wrote:
+        return "writes " + step.path + " (" + std::to_string(step.size) + " bytes)";
+      case Step::Removed:
+        return "deletes " + step.path;
+      case Step::Probed:
+        if (step.count == 1)
+          return shownAs(step.path) + ": no file; made as an empty probe and deleted";
+        return "messages " + numberIn(step.path) + " to " + numberIn(step.lastPath) +
+               ": no file (" + std::to_string(step.count) +
+               " numbers); each made as an empty probe and deleted";
+      case Step::Opened:
+        if (emptied) return shownAs(step.path) + ": empty; deleted";
+        return shownAs(step.path) + ": " + std::to_string(step.size) + " bytes, from " +
+               visible(senderOf(step.path)) +
+               (rewritten(step.path) ? ", the compiler's message" : "");
+      case Step::Replaced:
+        return "rewrites " + step.path + " (" + std::to_string(step.size) + " bytes)";
+      case Step::Entry:
+        return "writes the log entry into " + step.path + " at byte " +
+               std::to_string(step.offset) + " (" + std::to_string(step.size) + " bytes)";
+      case Step::LockHeld:
+        return "finds the lock on " + step.path + " held by another run, and does not wait";
+    }
+    return {};
+  }
+
+  bool rewritten(const std::string& hostPath) const {
+    return std::any_of(steps_->begin(), steps_->end(), [&](const Step& step) {
+      return step.kind == Step::Replaced && step.path == hostPath;
+    });
+  }
+
+  std::string senderOf(const std::string& hostPath) {
+    try {
+      return fieldText(openUntouched(hostPath)->readAt(0, 36), 0, 36);
+    } catch (const std::exception&) {
+      return "?";
+    }
+  }
+
+  // The verdict is how the run ended: its screen, and what its trap caught.
+  void ending(const Run& run, const Console& console, const DryRunFileSystem& files) {
+    const std::string status(trimBlanks(console.rowText(3)));
+    const std::string alert(trimBlanks(console.rowText(2)));
+    if (status == "Finished") {
+      const std::string path =
+          messagePath(run.context.settings.messagesDir, run.context.messageNumber);
+      for (const Step& step : files.steps()) {
+        if (step.kind != Step::Replaced) continue;
+        if (const auto bytes = files.bytesAt(step.path)) {
+          previewMessage(run.context, *bytes, path, report_);
+        }
+      }
+      success_ = "A run would rewrite message " + messageDigits(run.context.messageNumber) + " (" +
+                 path + ").";
+      return;
+    }
+    for (int row = 1; row <= Console::kRows; ++row) {
+      if (trimBlanks(console.rowText(row)) != kFatalLine) continue;
+      const std::string stage = stageOf(status, run);
+      if (stage.starts_with("Rewriting")) nameWordsThatDoNotFit(run.context, reading_, report_);
+      report_.fail("the fatal screen, under \"" + stage + "\": " +
+                   (run.trapped.empty() ? "a value of the control file is missing" : run.trapped));
+      return;
+    }
+    if (alert == trimBlanks(kNoMessageAlert)) {
+      report_.fail("no message of the compiler: " + quotedScreenText(kNoMessageAlert));
+    } else if (alert.starts_with(trimBlanks(kNoControlFileAlert))) {
+      report_.fail("no usable control file: " + quotedScreenText(kNoControlFileAlert));
+    } else if (form_ == CommandForm::Usage) {
+      report_.fail("the command line holds \"?\": Morvel shows its banner and usage");
+    } else if (form_ == CommandForm::Version) {
+      report_.fail("the command line holds \"VER\": Morvel shows its banner");
+    } else {
+      report_.fail("Morvel would show its usage");
+    }
+  }
+
+  // The status line as the run last wrote it: a shorter text leaves the end
+  // of a longer one standing after it.
+  static std::string stageOf(const std::string& row, const Run& run) {
+    for (const std::string_view status : {kReadingStatus, kUpdatingLogStatus}) {
+      if (row.starts_with(trimBlanks(status))) return std::string(trimBlanks(status));
+    }
+    if (row.starts_with(kRewritingStatus)) {
+      return std::string(kRewritingStatus) + messageDigits(run.context.messageNumber);
+    }
+    return row;
+  }
+
   Platform& platform_;
   FileSystem& files_;
   CheckReport& report_;
+  RunDriver driver_;
+  const std::vector<Step>* steps_ = nullptr;
   std::string controlPath_;
   std::optional<std::string> logPath_;
   ControlReading reading_;
   ControlSettings settings_;
-  bool messagesMapped_ = false;
+  bool read_ = false;
   bool usageInstead_ = false;
+  CommandForm form_ = CommandForm::Paths;
   std::string success_;
 };
 
 }  // namespace
 
-int checkSetup(Platform& platform, std::string_view commandTail, CheckReport& report) {
-  return SetupCheck(platform, report).run(commandTail);
+int checkSetup(Platform& platform, std::string_view commandTail, CheckReport& report,
+               RunDriver driver) {
+  return SetupCheck(platform, report, driver).run(commandTail);
 }
 
 }  // namespace morvel

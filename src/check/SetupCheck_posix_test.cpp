@@ -4,6 +4,7 @@
 
 #include "RunFixture.h"
 #include "TestSystem.h"
+#include "app/Driver.h"
 #include "platform/EntryState.h"
 #include "text/Text.h"
 
@@ -18,9 +19,10 @@ TEST_F(RunTest, ControlFileLinkedToNothingCannotBeCreated) {
   fs::create_directory(folder_ / "ctl");
   fs::create_symlink("nowhere.ctl", folder_ / "ctl" / "N442.CTL");
   CheckReport report;
-  EXPECT_EQ(checkSetup(platform_, "ctl\\n442.ctl LOG:seg.log", report), 1);
-  EXPECT_EQ(report.lines().back(),
-            "A run would fail: the control file cannot be created (the fatal screen)");
+  EXPECT_EQ(checkSetup(platform_, "ctl\\n442.ctl LOG:seg.log", report, runMorvel), 1);
+  // The verdict's last row: the path that the run's open found nothing at.
+  const std::string& last = report.lines().back();
+  EXPECT_EQ(last, "    " + path("ctl/N442.CTL").string() + ": no such file") << last;
   EXPECT_FALSE(exists("ctl/nowhere.ctl"));
 }
 
@@ -31,15 +33,15 @@ TEST_F(RunTest, ComspecIsNamedAsWhatTheCheckCannotKnow) {
   write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
   platform_.comspecSetting = "/bin/true";
   CheckReport report;
-  checkSetup(platform_, "seg.ctl LOG:seg.log", report);
+  checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel);
   std::string all;
   // The wrapped rows joined back.
   for (const std::string& line : report.lines()) all.append(" ").append(trimBlanks(line));
-  EXPECT_NE(
-      all.find("COMSPEC names \"/bin/true\": Morvel starts it to list the folder, so it must"),
-      std::string::npos)
+  EXPECT_NE(all.find("COMSPEC names \"/bin/true\": Morvel starts it to list the netmail folder"),
+            std::string::npos)
       << all;
-  EXPECT_NE(all.find("cannot know what that program lists"), std::string::npos) << all;
+  EXPECT_NE(all.find("cannot be foreseen: what COMSPEC's /bin/true lists"), std::string::npos)
+      << all;
 }
 
 // A read of a folder moves its access time once it is older than the
@@ -51,7 +53,8 @@ TEST_F(RunTest, TheCheckMovesNoFoldersAccessTime) {
   constexpr std::int64_t kLongAgo = 946'684'800'000'000'000;  // 2000-01-01
   for (const fs::path& folder : {folder_, path("netmail")}) setAccessTime(folder, kLongAgo);
   CheckReport report;
-  EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report), 0) << report.lines().back();
+  EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel), 0)
+      << report.lines().back();
   for (const fs::path& folder : {folder_, path("netmail")}) {
     EXPECT_EQ(entryState(folder.string()).accessed, kLongAgo) << folder;
   }
@@ -68,10 +71,14 @@ TEST_F(RunTest, ComspecVerdictsAgreeWithTheRun) {
     std::string comspec;
     const char* verdict;  // the start of the check's last line
   } cases[] = {
-      {path("no-such-program").string(), "A run would fail: COMSPEC names nothing"},
-      {"no-such-program", "A run would fail: COMSPEC names nothing"},
-      {path("folder").string(), "A run would fail: COMSPEC names nothing"},
-      {path("not-executable.sh").string(), "A run would fail: COMSPEC names nothing"},
+      {path("no-such-program").string(),
+       "A run would fail: the fatal screen, under \"Reading Config files\": start"},
+      {"no-such-program",
+       "A run would fail: the fatal screen, under \"Reading Config files\": start"},
+      {path("folder").string(),
+       "A run would fail: the fatal screen, under \"Reading Config files\": start"},
+      {path("not-executable.sh").string(),
+       "A run would fail: the fatal screen, under \"Reading Config files\": start"},
       {path("silent.sh").string(), "A run cannot be foreseen: what COMSPEC's"},
       {"silent.sh", "A run cannot be foreseen: what COMSPEC's"},
   };
@@ -81,7 +88,7 @@ TEST_F(RunTest, ComspecVerdictsAgreeWithTheRun) {
     platform_.comspecSetting = c.comspec;
     platform_.files().forgetFolders();
     CheckReport report;
-    EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report), 1) << c.comspec;
+    EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel), 1) << c.comspec;
     // The verdict's rows after the last empty one, joined back.
     std::string verdict;
     for (const std::string& line : report.lines()) {

@@ -8,6 +8,7 @@
 
 #include "RunFixture.h"
 #include "TestSystem.h"
+#include "app/Driver.h"
 #include "platform/EntryState.h"
 
 namespace morvel::testing {
@@ -62,7 +63,7 @@ class SetupCheckTest : public RunTest {
   std::vector<std::string> check(const std::string& tail, int& status) {
     platform_.files().forgetFolders();
     CheckReport report;
-    status = checkSetup(platform_, tail, report);
+    status = checkSetup(platform_, tail, report, runMorvel);
     return report.lines();
   }
 
@@ -117,9 +118,9 @@ TEST_P(CompilerSetup, TheCompilersOwnFileGetsTheRunsVerdict) {
                          "line 8: the SUBMIT address \"442/0\" has no zone: Morvel's split "
                          "refuses it and the run ends on the fatal screen; write instead: SUBMIT "
                          "2:442/0 crash"));
-    EXPECT_EQ(lines.back(),
-              "A run would fail: an address that Morvel's split refuses (the fatal "
-              "screen)");
+    EXPECT_TRUE(verdictOf(lines).starts_with(
+        "A run would fail: the fatal screen, under \"Rewriting nessage number "))
+        << verdictOf(lines);
     EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
     EXPECT_EQ(read(name), original);
     return;
@@ -192,13 +193,17 @@ TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
   }
   EXPECT_EQ(snapshot(), expectedBytes);
   EXPECT_EQ(status, 0) << lines.back();
-  EXPECT_TRUE(mentions(lines, "message 21: empty; Morvel would delete it"));
-  EXPECT_TRUE(mentions(lines, "message 20: no file; Morvel would create each as an empty probe"));
-  EXPECT_TRUE(mentions(lines, "message 19: empty; Morvel would delete it"));
+  // The run's own steps, in its order.
+  EXPECT_TRUE(mentions(
+      lines, "deletes " + path("x.lax").string() + "\n  writes " + path("x.lax").string()));
   EXPECT_TRUE(mentions(lines,
-                       "message 18: from \"MakeNL\xFA"
-                       "3.5.1\", the compiler's message"));
-  EXPECT_TRUE(mentions(lines, "x.lax is there already"));
+                       "message 21: empty; deleted\n"
+                       "  message 20: no file; made as an empty probe and deleted\n"
+                       "  message 19: empty; deleted\n"
+                       "  message 18: 217 bytes, from \"MakeNL\xFA"
+                       "3.5.1\", the compiler's message\n"
+                       "  rewrites " +
+                           path("netmail/18.msg").string()));
 }
 
 TEST_F(SetupCheckTest, AControlFileThatIsMissingIsNotCreated) {
@@ -206,15 +211,17 @@ TEST_F(SetupCheckTest, AControlFileThatIsMissingIsNotCreated) {
   const auto lines = check("n442.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(exists("N442.CTL"));
-  EXPECT_EQ(lines.back(), "A run would fail: no control file: \"Unable to locate ctl file\"");
+  EXPECT_EQ(lines.back(),
+            "A run would fail: no usable control file: \"Unable to locate ctl file\"");
 }
 
 TEST_F(SetupCheckTest, AControlFileThatCannotBeCreatedEndsOnTheFatalScreen) {
   int status = -1;
   const auto lines = check("nofolder\\n442.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(lines.back(),
-            "A run would fail: the control file cannot be created (the fatal screen)");
+  EXPECT_EQ(verdictOf(lines),
+            "A run would fail: the fatal screen, under \"Reading Config files\": create " +
+                path("NOFOLDER/N442.CTL").string() + ": No such file or directory");
   EXPECT_FALSE(exists("nofolder"));
 }
 
@@ -224,7 +231,7 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
   const struct {
     const char* tail;
     int status;
-    const char* last;
+    std::string last;
   } cases[] = {
       {"fixed.ctl", 1,
        "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
@@ -232,14 +239,17 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
       {"fixed.ctl log:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
       {"-h", 1,
        "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
-       "would fail: no control file: \"Unable to locate ctl file\""},
+       "would fail: no usable control file: \"Unable to locate ctl file\""},
       {"  fixed.ctl   LOG:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
       {"fixed.ctl LOG:", 1,
-       "A run would fail: the log path is empty (fatal screen, after the rewrite)"},
-      {"fixed.ctl LOG:seg?.log", 1, "A run would fail: the command line holds \"?\""},
-      {"server/fixed.ctl LOG:seg.log", 1, "A run would fail: the command line holds \"VER\""},
+       "A run would fail: the fatal screen, under \"Updating LOG file:\": empty path"},
+      {"fixed.ctl LOG:seg?.log", 1,
+       "A run would fail: the command line holds \"?\": Morvel shows its banner and usage"},
+      {"server/fixed.ctl LOG:seg.log", 1,
+       "A run would fail: the command line holds \"VER\": Morvel shows its banner"},
       {"fixed.ctl LOG:nowhere/seg.log", 1,
-       "A run would fail: the log cannot be written (fatal screen, after the rewrite)"},
+       "A run would fail: the fatal screen, under \"Updating LOG file:\": create " +
+           path("NOWHERE/SEG.LOG").string() + ": No such file or directory"},
   };
   for (const auto& c : cases) {
     int status = -1;
@@ -277,7 +287,9 @@ TEST_F(SetupCheckTest, ANumberThatDoesNotFitAHeaderWordIsNamed) {
   const auto lines = check("fixed.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(mentions(lines, "line 5: destNet \"70000\" does not fit a header word"));
-  EXPECT_EQ(lines.back(), "A run would fail: a number does not fit a header word");
+  EXPECT_EQ(verdictOf(lines),
+            "A run would fail: the fatal screen, under \"Rewriting nessage number 1\": header word "
+            "out of range");
 }
 
 TEST_F(SetupCheckTest, AMissingNetmailFolderIsNamed) {
@@ -285,10 +297,10 @@ TEST_F(SetupCheckTest, AMissingNetmailFolderIsNamed) {
   int status = -1;
   const auto lines = check("fixed.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 1);
-  EXPECT_TRUE(mentions(
-      lines, "line 4: the netmail folder " + path("netmail").string() + " does not exist"));
-  EXPECT_EQ(lines.back(),
-            "A run would fail: no netmail folder: \"Unable to locate any MNL messages\"");
+  EXPECT_TRUE(mentions(lines, "-> " + path("netmail").string() + "\n    does not exist"));
+  EXPECT_EQ(verdictOf(lines),
+            "A run would fail: no message of the compiler: \"Unable to locate any MNL "
+            "messages\"");
 }
 
 TEST_F(SetupCheckTest, AStrayHighNumberIsNamedWithTheProbesItCosts) {

@@ -8,7 +8,8 @@ namespace morvel {
 void DryRunPlatform::runProgram(const std::string& program,
                                 const std::vector<std::string>& arguments) {
   if (!system_.canStart(program)) throw Failure("start " + program + ": cannot be started");
-  files_.noteUnforeseen("what " + program + " lists, which decides the run");
+  files_.noteUnforeseen("what COMSPEC's " + program +
+                        " lists, which decides the run (listed here as the built-in DIR lists it)");
   runBuiltinCommand(files_, arguments.back());
 }
 

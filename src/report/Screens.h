@@ -13,6 +13,9 @@ inline constexpr std::string_view kVersionText = "0.1\xE1";
 // Status texts that a wait for another run puts back.
 inline constexpr std::string_view kReadingStatus = "Reading Config files";
 inline constexpr std::string_view kUpdatingLogStatus = "Updating LOG file: ";
+// Followed by the message number and a blank. "nessage" is the program's own
+// text, as coordinators have always seen it.
+inline constexpr std::string_view kRewritingStatus = "Rewriting nessage number ";
 
 // The progress line at row 3, column 2, in Notice colours.
 void showStatus(Run& run, std::string_view text);

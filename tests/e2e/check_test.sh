@@ -93,9 +93,10 @@ if [[ $(id -u) == 0 ]]; then
         (cd "$dir" && "${OTHER[@]}" "$check" compiler.ctl LOG:seg.log) >"$work/out"
         status=$?
         ((status == 1)) || fail "another user: exits $status, not 1"
-        [[ $(tail -1 "$work/out") == "A run would fail: the control file cannot be written (Morvel opens it to append)" ]] ||
-            fail "another user: the verdict is $(tail -1 "$work/out")"
-        grep -q 'netmail folder .* cannot be written' "$work/out" || fail "another user: the folder is not named"
+        # The verdict's rows, after the last empty line, joined back.
+        verdict=$(awk -v RS= 'END { gsub(/\n +/, " "); print }' "$work/out")
+        [[ $verdict == "A run would fail: the fatal screen, under \"Reading Config files\": open $dir/compiler.ctl: Permission denied" ]] ||
+            fail "another user: the verdict is $verdict"
         looks "$dir" | cut -d' ' -f1-5,7 >"$work/after"
         cmp -s "$work/before" "$work/after" || fail "another user: the folder changed"
         (cd "$dir" && "${OTHER[@]}" "$work/bin/morvel" compiler.ctl LOG:seg.log) >"$work/out"

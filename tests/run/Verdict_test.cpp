@@ -157,7 +157,7 @@ TEST_F(Verdict, TheCheckSaysWhatTheRunDoes) {
 
     TestPlatform checkPlatform(checked.string());
     CheckReport report;
-    const int status = checkSetup(checkPlatform, tail, report);
+    const int status = checkSetup(checkPlatform, tail, report, runMorvel);
 
     TestPlatform runPlatform(ran.string());
     Console console;
