@@ -259,7 +259,10 @@ class SetupCheck {
                             " probes, each an empty file created and deleted");
       }
       if (step.kind == Step::LockHeld) {
-        report_.trap(0, "another run is under way: it holds the lock on " + step.path +
+        // The current folder is mapped from ".".
+        std::string held = step.path;
+        if (held.ends_with("/.") || held.ends_with("\\.")) held.resize(held.size() - 2);
+        report_.trap(0, "another run is under way: it holds the lock on " + held +
                             ", and a run now would wait for it, " +
                             std::to_string(kLockWaitSeconds) + " s at most");
       }

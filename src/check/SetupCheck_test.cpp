@@ -1,5 +1,6 @@
 #include "check/SetupCheck.h"
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "RunFixture.h"
 #include "TestSystem.h"
 #include "app/Driver.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/EntryState.h"
 
 namespace morvel::testing {
@@ -312,6 +314,32 @@ TEST_F(SetupCheckTest, AStrayHighNumberIsNamedWithTheProbesItCosts) {
   EXPECT_TRUE(mentions(lines,
                        "message 1500 stands far above the others (the next below it: 1): the "
                        "walk would make 1498 probes, each an empty file created and deleted"));
+}
+
+}  // namespace
+}  // namespace morvel::testing
+
+namespace morvel::testing {
+namespace {
+
+// Another run holds every lock a run would wait for: the check does not wait,
+// says so, and still gives the run's verdict.
+TEST_F(SetupCheckTest, AnotherRunsLocksAreNamedNotWaitedFor) {
+  copySetup("plain");
+  write("seg.log", "old entry\r\n");
+  DiskFileSystem other(folder_.string());
+  auto locks = other.lockFolders("NETMAIL\\", ".", {});
+  const auto log = other.openForUpdate("SEG.LOG", {});
+  const auto start = std::chrono::steady_clock::now();
+  int status = -1;
+  const auto lines = check("compiler.ctl LOG:seg.log", status);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kLockWaitSeconds / 4));
+  EXPECT_EQ(status, 0) << verdictOf(lines);
+  for (const std::string& held :
+       {path("netmail").string(), folder_.string(), path("seg.log").string()}) {
+    EXPECT_TRUE(mentions(lines, "another run is under way: it holds the lock on " + held + ","))
+        << held;
+  }
 }
 
 }  // namespace

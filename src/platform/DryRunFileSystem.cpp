@@ -13,23 +13,23 @@ namespace {
 // Bytes that a run made, read as a file is.
 class MemoryFile final : public InputFile {
  public:
-  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit MemoryFile(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
 
-  std::uint64_t length() const override { return bytes_.size(); }
+  std::uint64_t length() const override { return bytes_->size(); }
   std::string readAt(std::uint64_t offset, std::size_t count) const override {
-    if (offset >= bytes_.size()) return {};
-    return bytes_.substr(static_cast<std::size_t>(offset), count);
+    if (offset >= bytes_->size()) return {};
+    return bytes_->substr(static_cast<std::size_t>(offset), count);
   }
   void close() override {}
   std::size_t readSome(char* buffer, std::size_t capacity) override {
-    const std::size_t n = std::min(capacity, bytes_.size() - position_);
-    std::copy_n(bytes_.data() + position_, n, buffer);
+    const std::size_t n = std::min(capacity, bytes_->size() - position_);
+    std::copy_n(bytes_->data() + position_, n, buffer);
     position_ += n;
     return n;
   }
 
  private:
-  std::string bytes_;
+  std::shared_ptr<const std::string> bytes_;
   std::size_t position_ = 0;
 };
 
@@ -71,11 +71,13 @@ class DryUpdateFile final : public UpdateFile {
   void close() override {}
   void writeAndClose(std::uint64_t offset, std::string_view bytes) override {
     const std::uint64_t end = offset + bytes.size();
-    if (!device_) askRoom(hostPath_, bytes_.size(), std::max<std::uint64_t>(end, bytes_.size()));
     if (mayRefuseWrites(hostPath_)) {
+      // Nor does such a file system count blocks.
       files_.noteUnforeseen("whether " + hostPath_ +
                             " takes the entry: a kernel file opens for writing, yet may refuse "
                             "the bytes");
+    } else if (!device_) {
+      askRoom(hostPath_, bytes_.size(), std::max<std::uint64_t>(end, bytes_.size()));
     }
     files_.step(
         DryRunFileSystem::Step(DryRunFileSystem::Step::Entry, hostPath_, bytes.size(), offset));
@@ -130,7 +132,7 @@ class DryRunFolder final : public Folder {
       case FoundEntry::Nothing:
         askCreate(path);
         files_.put(path, {}, true);
-        return {nameIn(path), std::make_unique<MemoryFile>(std::string())};
+        return {nameIn(path), std::make_unique<MemoryFile>(std::make_shared<const std::string>())};
       case FoundEntry::LinkToNothing:
         notThere("open", path);
       case FoundEntry::File: {
@@ -176,7 +178,7 @@ void DryRunFileSystem::put(const std::string& hostPath, std::string bytes, bool 
   Change& change = changes_[hostPath];
   change.made = change.made || made;
   change.present = true;
-  change.bytes = std::move(bytes);
+  change.bytes = std::make_shared<const std::string>(std::move(bytes));
 }
 
 void DryRunFileSystem::drop(const std::string& hostPath) {
@@ -186,7 +188,7 @@ void DryRunFileSystem::drop(const std::string& hostPath) {
     return;
   }
   change.present = false;
-  change.bytes.clear();
+  change.bytes.reset();
 }
 
 void DryRunFileSystem::step(Step step) {
@@ -208,7 +210,7 @@ void DryRunFileSystem::probed(const std::string& hostPath) {
 std::optional<std::string> DryRunFileSystem::bytesAt(const std::string& hostPath) const {
   const Change* change = changeAt(hostPath);
   if (!change || !change->present) return std::nullopt;
-  return change->bytes;
+  return *change->bytes;
 }
 
 void DryRunFileSystem::noteUnforeseen(std::string what) {
@@ -256,7 +258,7 @@ std::unique_ptr<UpdateFile> DryRunFileSystem::openForUpdate(std::string_view dos
                                                             const WaitNotice&) {
   const std::string path = hostPath(dosPath);
   if (const Change* change = changeAt(path); change && change->present) {
-    return std::make_unique<DryUpdateFile>(*this, path, change->bytes, change->made, false);
+    return std::make_unique<DryUpdateFile>(*this, path, *change->bytes, change->made, false);
   }
   const FoundEntry found = changeAt(path) ? FoundEntry{} : findEntry(path);
   switch (found.kind) {

@@ -70,10 +70,12 @@ class DryRunFileSystem final : public FileSystem {
   friend class DryOutputFile;
 
   // A path the run changed: there with these bytes, or removed.
+  // The bytes are shared with the files opened on them: a listing of a
+  // million messages is kept once.
   struct Change {
     bool present = false;
     bool made = false;  // made by this run
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
   };
   const Change* changeAt(const std::string& hostPath) const;
   void put(const std::string& hostPath, std::string bytes, bool made);
