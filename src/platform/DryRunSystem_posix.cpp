@@ -72,6 +72,8 @@ void askEntryGoes(const std::string& path, bool made, const std::string& what) {
   if (made) return;
   struct stat own {};
   if (lstat(path.c_str(), &own) != 0) refuse(errno, what);
+  // Neither a delete nor a rename of a file takes a folder's place.
+  if (S_ISDIR(own.st_mode)) refuse(EISDIR, what);
   const Flags flags = flagsOf(path, false);
   if (flags.appendOnly || flags.immutable) refuse(EPERM, what);
   // A sticky folder keeps another user's entry from anyone but its owner,
@@ -119,7 +121,14 @@ std::string entryPath(FileSystem& files, const std::string& hostFolder, const st
 }
 
 void askCreate(const std::string& hostPath) {
-  askFolderChange(folderOf(hostPath), "create " + hostPath);
+  const std::string folder = folderOf(hostPath);
+  askFolderChange(folder, "create " + hostPath);
+  // A new file takes an inode even when empty; where none is counted
+  // (f_files 0) the file system makes them as needed.
+  struct statvfs fs {};
+  if (statvfs(folder.c_str(), &fs) == 0 && fs.f_files != 0 && fs.f_ffree == 0) {
+    refuse(ENOSPC, "create " + hostPath);
+  }
 }
 
 void askOpenForWriting(const std::string& hostPath, WriteAccess access) {
@@ -141,15 +150,17 @@ void askRemove(const std::string& hostPath, bool made) {
 void askReplace(const std::string& hostPath, std::uint64_t size) {
   const std::string folder = folderOf(hostPath);
   const std::string beside = folder + "/" + newTemporaryName();
-  askFolderChange(folder, "create " + beside);
+  askCreate(beside);
   askRoom(beside, 0, size);
+  // The rename takes the new file's own name away, as a delete would: an
+  // append-only folder allows the file to be made, and not that.
+  const Flags folderFlags = flagsOf(folder, true);
+  if (folderFlags.appendOnly || folderFlags.immutable) refuse(EPERM, "rename");
   struct stat st {};
   if (lstat(hostPath.c_str(), &st) == 0) {
     askEntryGoes(hostPath, false, "rename");
   } else if (errno != ENOENT) {
     failWithSystemError("stat " + hostPath);
-  } else if (flagsOf(folder, true).immutable) {
-    refuse(EPERM, "rename");
   }
 }
 
