@@ -123,7 +123,9 @@ class DryRunFolder final : public Folder {
 
   Entry touchAndOpen(std::string_view name) override {
     const std::string path = entryPath(files_, hostFolder_, std::string(name));
-    opened_[nameIn(path)] = path;
+    // The walk deletes only what it has just opened: a million probes need
+    // no list of names.
+    opened_ = path;
     if (const auto* change = files_.changeAt(path); change && change->present) {
       return {nameIn(path), std::make_unique<MemoryFile>(change->bytes)};
     }
@@ -147,9 +149,8 @@ class DryRunFolder final : public Folder {
   }
 
   void remove(std::string_view name) override {
-    const auto it = opened_.find(std::string(name));
     const std::string path =
-        it != opened_.end() ? it->second : hostFolder_ + "/" + std::string(name);
+        nameIn(opened_) == name ? opened_ : hostFolder_ + "/" + std::string(name);
     const auto* change = files_.changeAt(path);
     if (change && !change->present) notThere("delete", path);
     const bool made = change && change->made;
@@ -166,7 +167,7 @@ class DryRunFolder final : public Folder {
  private:
   DryRunFileSystem& files_;
   std::string hostFolder_;
-  std::map<std::string, std::string> opened_;
+  std::string opened_;
 };
 
 const DryRunFileSystem::Change* DryRunFileSystem::changeAt(const std::string& hostPath) const {
