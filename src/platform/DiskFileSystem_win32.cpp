@@ -5,9 +5,8 @@
 #include <optional>
 #include <tuple>
 
-#include "dos/DosPath.h"
-#include "platform/FindFiles_win32.h"
 #include "platform/FolderLock_win32.h"
+#include "platform/LeftoverTemporaries.h"
 #include "platform/NameOnDisk_win32.h"
 #include "platform/SystemError.h"
 #include "platform/TemporaryName.h"
@@ -17,26 +16,6 @@ namespace morvel {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// "C:" of a folder on a drive, "\\server\share" of one on a share.
-std::string rootOf(const std::string& folder) {
-  if (hasDriveLetter(folder)) return folder.substr(0, 2);
-  if (folder.size() > 2 && isDosSeparator(folder[0]) && isDosSeparator(folder[1])) {
-    std::size_t end = folder.find_first_of("\\/", 2);
-    if (end != std::string::npos) end = folder.find_first_of("\\/", end + 1);
-    return folder.substr(0, end);
-  }
-  return std::string();
-}
-
-std::string joined(std::string base, const std::vector<std::string>& steps) {
-  for (const std::string& step : steps) {
-    // "C:" names the drive's current folder: nothing goes between.
-    if (!base.empty() && !isDosSeparator(base.back()) && base.back() != ':') base += '\\';
-    base += step;
-  }
-  return base;
-}
 
 std::wstring wide(const std::string& path) {
   return widePath(path);
@@ -211,15 +190,11 @@ std::unique_ptr<Folder> DiskFileSystem::folderAt(std::string_view dosFolder) {
 }
 
 void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
-  std::string folder = hostPath(dosFolder);
-  if (!isDosSeparator(folder.back())) folder += '\\';
-  forEachFound(folder + std::string(kTemporaryPrefix) + "*", [&](const WIN32_FIND_DATAW& found) {
-    const std::string name = wideToAnsi(found.cFileName);
-    if (!isTemporaryName(name) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    if (!DeleteFileW(wide(folder + name).c_str()) && !isAbsence(GetLastError())) {
-      failWithSystemError("delete " + folder + name);
+  for (const std::string& path : leftoverTemporaries(*this, hostPath(dosFolder))) {
+    if (!DeleteFileW(wide(path).c_str()) && !isAbsence(GetLastError())) {
+      failWithSystemError("delete " + path);
     }
-  });
+  }
 }
 
 std::pair<Lock, Lock> DiskFileSystem::lockFolders(std::string_view first, std::string_view second,
