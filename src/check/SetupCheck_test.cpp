@@ -195,9 +195,10 @@ TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
   }
   EXPECT_EQ(snapshot(), expectedBytes);
   EXPECT_EQ(status, 0) << lines.back();
-  // The run's own steps, in its order.
+  // The run's own steps, in its order, on the paths as the run maps them.
+  FileSystem& files = platform_.files();
   EXPECT_TRUE(mentions(
-      lines, "deletes " + path("x.lax").string() + "\n  writes " + path("x.lax").string()));
+      lines, "deletes " + files.hostPath("x.lax") + "\n  writes " + files.hostPath("x.lax")));
   EXPECT_TRUE(mentions(lines,
                        "message 21: empty; deleted\n"
                        "  message 20: no file; made as an empty probe and deleted\n"
@@ -205,7 +206,7 @@ TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
                        "  message 18: 217 bytes, from \"MakeNL\xFA"
                        "3.5.1\", the compiler's message\n"
                        "  rewrites " +
-                           path("netmail/18.msg").string()));
+                           files.hostPath("netmail\\18.MSG")));
 }
 
 TEST_F(SetupCheckTest, AControlFileThatIsMissingIsNotCreated) {
@@ -221,9 +222,11 @@ TEST_F(SetupCheckTest, AControlFileThatCannotBeCreatedEndsOnTheFatalScreen) {
   int status = -1;
   const auto lines = check("nofolder\\n442.ctl LOG:seg.log", status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(verdictOf(lines),
-            "A run would fail: the fatal screen, under \"Reading Config files\": create " +
-                path("NOFOLDER/N442.CTL").string() + ": No such file or directory");
+  // Then the system's own reason.
+  EXPECT_TRUE(verdictOf(lines).starts_with(
+      "A run would fail: the fatal screen, under \"Reading Config files\": create " +
+      platform_.files().hostPath("NOFOLDER\\N442.CTL") + ": "))
+      << verdictOf(lines);
   EXPECT_FALSE(exists("nofolder"));
 }
 
@@ -233,7 +236,7 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
   const struct {
     const char* tail;
     int status;
-    std::string last;
+    std::string last;  // the verdict, or its start where the system's reason follows
   } cases[] = {
       {"fixed.ctl", 1,
        "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
@@ -251,13 +254,17 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
        "A run would fail: the command line holds \"VER\": Morvel shows its banner"},
       {"fixed.ctl LOG:nowhere/seg.log", 1,
        "A run would fail: the fatal screen, under \"Updating LOG file:\": create " +
-           path("NOWHERE/SEG.LOG").string() + ": No such file or directory"},
+           platform_.files().hostPath("NOWHERE/SEG.LOG") + ": "},
   };
   for (const auto& c : cases) {
     int status = -1;
     const auto lines = check(c.tail, status);
     EXPECT_EQ(status, c.status) << c.tail;
-    EXPECT_EQ(verdictOf(lines), c.last) << c.tail;
+    if (c.last.ends_with(": ")) {
+      EXPECT_TRUE(verdictOf(lines).starts_with(c.last)) << c.tail << ": " << verdictOf(lines);
+    } else {
+      EXPECT_EQ(verdictOf(lines), c.last) << c.tail;
+    }
   }
 }
 
@@ -335,8 +342,9 @@ TEST_F(SetupCheckTest, AnotherRunsLocksAreNamedNotWaitedFor) {
   const auto lines = check("compiler.ctl LOG:seg.log", status);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kLockWaitSeconds / 4));
   EXPECT_EQ(status, 0) << verdictOf(lines);
+  FileSystem& files = platform_.files();
   for (const std::string& held :
-       {path("netmail").string(), folder_.string(), path("seg.log").string()}) {
+       {files.hostPath("netmail\\"), files.currentFolder(), files.hostPath("SEG.LOG")}) {
     EXPECT_TRUE(mentions(lines, "another run is under way: it holds the lock on " + held + ","))
         << held;
   }

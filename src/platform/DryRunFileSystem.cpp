@@ -273,7 +273,16 @@ std::unique_ptr<UpdateFile> DryRunFileSystem::openForUpdate(std::string_view dos
     case FoundEntry::File: {
       askOpenForWriting(path, WriteAccess::ReadWrite);
       // Never waited for: the check says that another run holds it, and goes on.
-      if (fileLockState(path) == LockState::HeldElsewhere) step(Step(Step::LockHeld, path));
+      if (fileLockState(path) == LockState::HeldElsewhere) {
+        step(Step(Step::LockHeld, path));
+        // Windows' lock keeps even readers out; the holder's entry will stand
+        // before this one anyway.
+        try {
+          return std::make_unique<DryUpdateFile>(*this, path, wholeFile(path), false, false);
+        } catch (const Failure&) {
+          return std::make_unique<DryUpdateFile>(*this, path, std::string(), false, false);
+        }
+      }
       return std::make_unique<DryUpdateFile>(*this, path, wholeFile(path), false, false);
     }
     default:

@@ -81,8 +81,10 @@ else
     (cd "$work/locked" && as_nobody wine "$work/nobody/morvel.exe" seg.ctl "LOG:$log" >"$work/nobody/screen.txt" </dev/null)
     grep -q "FATAL ERROR" "$work/nobody/screen.txt" || fail "unwritable folder: the run did not fail"
     ((status == 1)) || fail "unwritable folder: morvel-check.exe exits $status, the run fails"
-    grep -q "cannot hold the listing file" "$work/nobody/check.txt" ||
-        fail "unwritable folder: morvel-check.exe does not name the current folder"
+    # The verdict's rows, joined back: the run's own failure, at the listing file.
+    verdict=$(tr -d '\r' <"$work/nobody/check.txt" | awk -v RS= 'END { gsub(/\n +/, " "); print }')
+    [[ $verdict == 'A run would fail: the fatal screen, under "Reading Config files": create '*'x.lax: '* ]] ||
+        fail "unwritable folder: morvel-check.exe does not name the listing file: $verdict"
 fi
 
 # A log that a viewer reads and another program appends to, through the C
