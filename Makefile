@@ -92,7 +92,7 @@ $(addprefix test-,$(CROSS_ARCHES)): test-%: build
 demo:
 	@mkdir -p $(BUILD)
 	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release && \
-	   cmake --build $(BUILD) -j $(JOBS) --target morvel; } >$(BUILD)/demo-build.log 2>&1 || \
+	   cmake --build $(BUILD) -j $(JOBS) --target morvel morvel-check; } >$(BUILD)/demo-build.log 2>&1 || \
 	 { cat $(BUILD)/demo-build.log; echo "make demo: the build failed (its output above is in $(BUILD)/demo-build.log)"; exit 1; }
 	@example/run-demo $(BUILD)/morvel $(BUILD)/demo
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 constexpr std::string_view kUsage =
     "usage: morvel-check <control file> [LOG:<log file>]\n"
     "       morvel-check -h | --help | --version\n";
@@ -33,8 +31,11 @@ constexpr std::string_view kHelp =
     "part Morvel shows its usage; the check then says so on its last line, with\n"
     "what a run with a log would do, and exits 1.\n"
     "\n"
-    "Exit status: 0 when the run would end on \"Finished\", 1 when it would not or\n"
-    "cannot be foreseen (the last line says why), 2 when no command line is given.\n";
+    "Exit status: 0 when the run would end on \"Finished\" and there is no warning,\n"
+    "3 when it would end on \"Finished\" with warnings, 1 when it would not or cannot\n"
+    "be foreseen (the last line says why), 2 when no command line is given. So\n"
+    "  morvel-check n442.ctl LOG:net442.log && morvel n442.ctl LOG:net442.log\n"
+    "runs Morvel only on a clean check.\n";
 
 void print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -57,7 +58,7 @@ int morvel::programMain(std::string commandTail) {
   }
   if (tail.find_first_not_of(' ') == std::string_view::npos) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-    return kUsageError;
+    return kCheckUsage;
   }
   CheckReport report;
   int status = 1;

@@ -56,7 +56,7 @@ void CheckReport::unforeseen(std::string_view reason) {
 
 void CheckReport::finish(std::string_view success, std::string_view instead) {
   if (!traps_.empty()) {
-    heading("Traps (" + std::to_string(traps_.size()) + ")");
+    heading("Warnings (" + std::to_string(traps_.size()) + ")");
     for (const std::string& trap : traps_) item(trap);
   }
   lines_.emplace_back();

@@ -33,7 +33,7 @@ TEST(CheckReport, TrapsComeBeforeTheVerdictAndTheFirstFailureIsIt) {
   report.fail("first");
   report.fail("second");
   report.finish("fine");
-  EXPECT_EQ(report.lines(), (std::vector<std::string>{"Values", "", "Traps (2)", "  line 3: one",
+  EXPECT_EQ(report.lines(), (std::vector<std::string>{"Values", "", "Warnings (2)", "  line 3: one",
                                                       "  two", "", "A run would fail: first"}));
 }
 

@@ -51,6 +51,8 @@ void trapNearMiss(int number, std::string_view line, CheckReport& report) {
   const auto marks = std::find_if_not(rest.begin(), rest.end(), isMark) - rest.begin();
   const std::string_view mark = rest.substr(0, marks);
   rest.remove_prefix(marks);
+  // "* MASTER m" is meant as much as "*MASTER m".
+  if (!mark.empty()) rest.remove_prefix(std::min(rest.find_first_not_of(kBlankOrTab), rest.size()));
   const auto end = std::min(rest.find_first_of(kBlankOrTab), rest.size());
   const std::string word = upperCased(rest.substr(0, end));
   const std::string_view after = rest.substr(end);
@@ -85,10 +87,51 @@ void trapNearMiss(int number, std::string_view line, CheckReport& report) {
   }
 }
 
+bool isControlByte(char c) {
+  return static_cast<unsigned char>(c) < 0x20;
+}
+
+// SUBMIT's flags stand after the first blank: behind a tab or another control
+// byte they are part of the address, and no flag is set.
+void trapSubmitControlByte(int number, const KeywordMatch& match, CheckReport& report) {
+  const std::string& value = match.value;
+  const ControlSettings settings = settingsFrom([&] {
+    ControlValues values;
+    values[kSubmit] = value;
+    return values;
+  }());
+  std::string words;  // the value with each run of blanks and control bytes as one blank
+  std::string lost;
+  bool gap = false;
+  for (const char c : value) {
+    if (c == ' ' || isControlByte(c)) {
+      gap = !words.empty();
+      continue;
+    }
+    if (gap) words += ' ';
+    gap = false;
+    words += c;
+  }
+  for (const SubmitFlag& flag : kSubmitFlags) {
+    if (contains(upperCased(words), flag.word) && !contains(settings.submitFlags, flag.word)) {
+      lost += lost.empty() ? "" : " and ";
+      lost += flag.word;
+    }
+  }
+  std::string text = "the SUBMIT value " + visible(value) +
+                     " holds a tab or another control byte: Morvel takes " +
+                     visible(settings.submitAddress) + " as the address";
+  text += lost.empty() ? "" : " and sets no " + lost + " flag";
+  report.trap(number, text + ";" + lineToWrite(kSubmit, words));
+}
+
 void trapValue(int number, const KeywordMatch& match, CheckReport& report) {
   const std::string what = named(match.keyword);
   if (match.value.empty()) {
     report.trap(number, what + " has no value here");
+  } else if (match.keyword == kSubmit &&
+             std::any_of(match.value.begin(), match.value.end(), isControlByte)) {
+    trapSubmitControlByte(number, match, report);
   } else if (match.value.find('\t') != std::string::npos) {
     report.trap(number,
                 "the " + what + " value holds a tab, which Morvel keeps: " + visible(match.value));

@@ -34,7 +34,7 @@ std::vector<std::string> trapsOf(const CheckReport& report) {
   std::vector<std::string> traps;
   bool inTraps = false;
   for (const std::string& line : report.lines()) {
-    if (line.starts_with("Traps (")) {
+    if (line.starts_with("Warnings (")) {
       inTraps = true;
     } else if (line.empty()) {
       inTraps = false;

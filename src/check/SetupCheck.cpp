@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/ControlTraps.h"
 #include "check/MessagePreview.h"
@@ -14,9 +15,11 @@
 #include "dos/MessageName.h"
 #include "netmail/FolderScan.h"
 #include "platform/DryRunPlatform.h"
+#include "platform/MailerPath.h"
 #include "platform/NullDevice.h"
 #include "report/Failures.h"
 #include "report/Screens.h"
+#include "run/HeaderLayout.h"
 #include "run/Run.h"
 #include "text/Text.h"
 
@@ -32,6 +35,7 @@ constexpr std::size_t kShownSteps = 14;
 // high number makes the walk probe each one.
 constexpr std::uint64_t kStrayGap = 1000;
 constexpr std::string_view kFatalLine = "FATAL ERROR";
+constexpr std::string_view kLogMark = "LOG:";
 
 std::string describe(const EntryState& entry) {
   switch (entry.kind) {
@@ -62,6 +66,12 @@ std::string shownAs(const std::string& hostPath) {
   return parseMessageName(nameIn(hostPath)) ? "message " + numberIn(hostPath) : hostPath;
 }
 
+unsigned wordAt(std::string_view bytes, std::size_t offset) {
+  if (offset + 1 >= bytes.size()) return 0;
+  return static_cast<unsigned>(static_cast<unsigned char>(bytes[offset])) |
+         static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
+}
+
 std::string fieldText(std::string_view bytes, std::size_t offset, std::size_t width) {
   if (offset >= bytes.size()) return {};
   const std::string_view field = bytes.substr(offset, width);
@@ -81,7 +91,8 @@ class SetupCheck {
     report_.finish(success_, usageInstead_ ? "Morvel would show its usage, as the command line "
                                              "has no LOG: part"
                                            : "");
-    return report_.failed() || !report_.foreseen() || usageInstead_ ? 1 : 0;
+    if (report_.failed() || !report_.foreseen() || usageInstead_) return kCheckFails;
+    return report_.trapCount() > 0 ? kCheckWarns : kCheckFinishes;
   }
 
  private:
@@ -114,6 +125,7 @@ class SetupCheck {
     if (auto paths = cutAtLog(text)) {
       controlPath_ = paths->controlPath;
       logPath_ = paths->logPath;
+      logPathTraps(*logPath_);
     } else {
       controlPath_ = trimBlanks(text);
       report_.item(
@@ -126,11 +138,29 @@ class SetupCheck {
     if (form == CommandForm::Usage) {
       report_.trap(0,
                    "the command line holds \"?\": Morvel shows its banner and usage and "
-                   "reads nothing");
+                   "reads nothing; instead: name the control file and the log without a ?");
     } else if (form == CommandForm::Version) {
       report_.trap(0,
                    "the command line holds \"VER\" (a folder called SERVER, say): Morvel shows "
-                   "its banner and reads nothing");
+                   "its banner and reads nothing; instead: run Morvel from a folder whose path "
+                   "holds no VER in any letter case, with paths relative to it, or reach the "
+                   "files through a link of another name");
+    }
+  }
+
+  // The shell hands Morvel what follows LOG: as it stands.
+  void logPathTraps(const std::string& logPath) {
+    const std::string_view trimmed = trimBlanks(logPath);
+    if (!logPath.empty() && trimmed.size() != logPath.size()) {
+      report_.trap(0, "the log path " + visible(logPath) +
+                          " begins or ends with a blank, which Morvel keeps: it writes the log "
+                          "under that name; instead: write the path right after LOG:, as LOG:" +
+                          std::string(trimmed));
+    }
+    if (contains(logPath, kLogMark)) {
+      report_.trap(0, "the log path " + visible(logPath) +
+                          " holds a second LOG:, which Morvel takes as part of the path; "
+                          "instead: give LOG: once, as morvel <control file> LOG:<log file>");
     }
   }
 
@@ -328,12 +358,14 @@ class SetupCheck {
       }
       success_ = "A run would rewrite message " + messageDigits(run.context.messageNumber) + " (" +
                  path + ").";
+      submissionWarnings(run, files);
       return;
     }
     for (int row = 1; row <= Console::kRows; ++row) {
       if (trimBlanks(console.rowText(row)) != kFatalLine) continue;
       const std::string stage = stageOf(status, run);
       if (stage.starts_with("Rewriting")) nameWordsThatDoNotFit(run.context, reading_, report_);
+      if (stage == trimBlanks(kReadingStatus)) controlFileAdvice(run);
       report_.fail("the fatal screen, under \"" + stage + "\": " +
                    (run.trapped.empty() ? "a value of the control file is missing" : run.trapped));
       return;
@@ -361,6 +393,143 @@ class SetupCheck {
       return std::string(kRewritingStatus) + messageDigits(run.context.messageNumber);
     }
     return row;
+  }
+
+  // The touch opens the control file to append before it is read.
+  void controlFileAdvice(const Run& run) {
+    try {
+      const std::string host = files_.hostPath(controlPath_);
+      const EntryState entry = files_.state(controlPath_);
+      if (entry.kind != EntryState::File || entry.writable || !contains(run.trapped, host)) return;
+      report_.trap(0, "the control file " + host +
+                          " cannot be written, and Morvel opens it to append before it reads it; "
+                          "instead: " +
+                          makeWritableCommand(host));
+    } catch (const std::exception&) {
+    }
+  }
+
+  // What a finished run would send that a coordinator would not want.
+  void submissionWarnings(const Run& run, const DryRunFileSystem& files) {
+    const Step* rewrite = nullptr;
+    for (const Step& step : files.steps()) {
+      if (step.kind == Step::Replaced) rewrite = &step;
+    }
+    if (!rewrite) return;
+    const std::string number = messageDigits(run.context.messageNumber);
+    if (run.context.messageNumber == 1) {
+      report_.trap(0,
+                   "the run would rewrite message 1, and crashmail never exports message 1 of a "
+                   "*.msg folder (the first message is its own): the submission would stay "
+                   "unsent; instead: keep message 1 of the netmail folder taken by another "
+                   "message, so that the compiler's goes to 2 or above");
+    }
+    notASubmission(files, *rewrite, number);
+    attachmentWarnings(run);
+  }
+
+  void notASubmission(const DryRunFileSystem& files, const Step& rewrite,
+                      const std::string& number) {
+    std::string original;
+    try {
+      original = openUntouched(rewrite.path)->readAt(0, HeaderField::size);
+    } catch (const std::exception&) {
+      return;
+    }
+    const std::string written = files.bytesAt(rewrite.path).value_or(std::string());
+    std::vector<std::string> reasons;
+    if (!(wordAt(original, HeaderField::attribute) & kFileAttached)) {
+      reasons.push_back("it is not marked file-attached");
+    }
+    // SUBMIT's net and node as the run's own header holds them.
+    const auto netNode = [](const std::string& bytes) {
+      return std::to_string(wordAt(bytes, HeaderField::destNet)) + "/" +
+             std::to_string(wordAt(bytes, HeaderField::destNode));
+    };
+    if (netNode(original) != netNode(written)) {
+      reasons.push_back("it is addressed to net/node " + netNode(original) + ", not to SUBMIT's " +
+                        netNode(written));
+    }
+    for (const Step& step : files.steps()) {
+      if (step.kind != Step::Opened || step.path == rewrite.path) continue;
+      if (senderOf(step.path) == "Morvel") {
+        reasons.push_back(shownAs(step.path) +
+                          " above it carries Morvel's header already: a run has rewritten this "
+                          "submission before");
+        break;
+      }
+    }
+    if (reasons.empty()) return;
+    std::string why;
+    for (const std::string& reason : reasons) why += (why.empty() ? "" : "; ") + reason;
+    report_.trap(0, "message " + number +
+                        ", which the run would rewrite, does not look like the "
+                        "compiler's submission: " +
+                        why + ". It is from " + visible(fieldText(original, 0, 36)) + " to " +
+                        visible(fieldText(original, 36, 36)) + ", subject " +
+                        visible(fieldText(original, 72, 72)) + ", dated " +
+                        visible(fieldText(original, 144, 20)) +
+                        ", and the run would turn it into a file-attach to the SUBMIT address; "
+                        "instead: run Morvel only right after the compiler has submitted");
+  }
+
+  // The mailer sends the files that the subject names; one that is not there
+  // goes missing without a word, and a kill-sent message leaves nothing to
+  // send again.
+  void attachmentWarnings(const Run& run) {
+    const std::string_view subject = run.context.subject;
+    std::string missing;
+    std::size_t at = 0;
+    bool named = false;
+    while ((at = subject.find_first_not_of(' ', at)) != std::string_view::npos) {
+      const std::size_t end = std::min(subject.find(' ', at), subject.size());
+      const std::string name(subject.substr(at, end - at));
+      at = end;
+      named = true;
+      if (const std::string problem = attachmentProblem(name); !problem.empty()) {
+        missing += (missing.empty() ? "" : ", ") + problem;
+      }
+    }
+    if (!named) {
+      report_.trap(0,
+                   "the subject names no file, so the mailer would send the netmail without "
+                   "the segment; instead: let the compiler submit the segment file it makes");
+    } else if (!missing.empty()) {
+      report_.trap(0, "the subject names " + missing +
+                          ": the mailer would send the netmail without the segment, and the "
+                          "kill-sent message leaves nothing to send again; instead: make sure "
+                          "the compiler's segment file stands there (OUTFILE, and the folder "
+                          "the compiler writes to), and run Morvel where the compiler runs");
+    }
+  }
+
+  // Why the mailer could not send the file a subject's name stands for;
+  // nothing where it could.
+  std::string attachmentProblem(const std::string& name) {
+    const auto path = mailerPath(files_.currentFolder(), name);
+    if (!path) {
+      std::string found = "refuses it";
+      try {
+        found = "finds " + files_.hostPath(name) + ": " + describe(files_.state(name));
+      } catch (const std::exception&) {
+      }
+      report_.trap(0, "the subject names " + visible(name) +
+                          ", a DOS path: the mailer must map it itself (binkd's ftrans) to find "
+                          "the segment file; Morvel's own mapping " +
+                          found +
+                          "; instead: have the mailer map such paths, or the compiler write a "
+                          "path of this system");
+      return {};
+    }
+    try {
+      const EntryState entry = entryState(*path);
+      if (entry.kind == EntryState::Missing) return *path + ", which does not exist";
+      if (entry.kind != EntryState::File) return *path + ", which is not a regular file";
+      if (!entry.readable) return *path + ", which this user cannot read";
+    } catch (const std::exception& error) {
+      return *path + ", which cannot be looked up (" + error.what() + ")";
+    }
+    return {};
   }
 
   Platform& platform_;

@@ -7,6 +7,12 @@
 
 namespace morvel {
 
+// morvel-check's exit statuses.
+inline constexpr int kCheckFinishes = 0;  // the run would end on "Finished", no warning
+inline constexpr int kCheckFails = 1;     // it would not, or it cannot be foreseen
+inline constexpr int kCheckUsage = 2;     // the check's own command line is wrong
+inline constexpr int kCheckWarns = 3;     // it would end on "Finished", with warnings
+
 struct Run;
 // Morvel's whole run, from the program's driver.
 using RunDriver = void (*)(Run&);
@@ -15,8 +21,7 @@ using RunDriver = void (*)(Run&);
 // optional): reports what it reads of the control file and the paths, then
 // has `driver` carry out Morvel's own run on a platform that changes nothing,
 // and gives that run's ending as the verdict, the report's last line.
-// 0 when the run would end on "Finished", 1 when it would not or cannot be
-// foreseen.
+// One of the statuses above.
 int checkSetup(Platform& platform, std::string_view commandTail, CheckReport& report,
                RunDriver driver);
 

@@ -53,7 +53,7 @@ TEST_F(RunTest, TheCheckMovesNoFoldersAccessTime) {
   constexpr std::int64_t kLongAgo = 946'684'800'000'000'000;  // 2000-01-01
   for (const fs::path& folder : {folder_, path("netmail")}) setAccessTime(folder, kLongAgo);
   CheckReport report;
-  EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel), 0)
+  EXPECT_NE(checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel), kCheckFails)
       << report.lines().back();
   for (const fs::path& folder : {folder_, path("netmail")}) {
     EXPECT_EQ(entryState(folder.string()).accessed, kLongAgo) << folder;
@@ -100,6 +100,36 @@ TEST_F(RunTest, ComspecVerdictsAgreeWithTheRun) {
     EXPECT_EQ(outcome.row(5), "     FATAL ERROR") << c.comspec;
     EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg")) << c.comspec;
   }
+}
+
+}  // namespace
+}  // namespace morvel::testing
+
+namespace morvel::testing {
+namespace {
+
+// A subject in DOS form is for the mailer to map: the check says where
+// Morvel's own mapping would find it.
+TEST_F(RunTest, ADosPathInTheSubjectIsNamedForTheMailerToMap) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/1.msg", storedMessage("Someone", "Hi"));
+  std::string message = fixture("compiler/plain/netmail/1.msg");
+  const std::string subject = "C:OUT\\NET442.359";  // the drive's own folder: here
+  message.replace(72, 72, std::string(72, '\0'));
+  message.replace(72, subject.size(), subject);
+  write("netmail/2.msg", message);
+  write("out/net442.359", "segment");
+  CheckReport report;
+  EXPECT_EQ(checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel), kCheckWarns);
+  std::string all;
+  for (const std::string& line : report.lines()) all.append(" ").append(trimBlanks(line));
+  EXPECT_NE(all.find("a DOS path: the mailer must map it itself (binkd's ftrans)"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("Morvel's own mapping finds " + path("out/net442.359").string() +
+                     ": a file of 7 bytes"),
+            std::string::npos)
+      << all;
 }
 
 }  // namespace

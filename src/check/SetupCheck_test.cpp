@@ -100,6 +100,18 @@ bool mentions(const std::vector<std::string>& lines, const std::string& text) {
   return all.find(text) != std::string::npos;
 }
 
+// The count in the heading of the warnings; 0 where there is none.
+int warningCount(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (line.starts_with("Warnings (")) return std::stoi(line.substr(10));
+  }
+  return 0;
+}
+
+bool finishes(int status) {
+  return status == kCheckFinishes || status == kCheckWarns;
+}
+
 class CompilerSetup : public SetupCheckTest, public ::testing::WithParamInterface<const char*> {};
 
 // The compiler's own file as it stands: the check's verdict is the run's, and
@@ -127,8 +139,15 @@ TEST_P(CompilerSetup, TheCompilersOwnFileGetsTheRunsVerdict) {
     EXPECT_EQ(read(name), original);
     return;
   }
-  EXPECT_EQ(status, 0) << lines.back();
-  EXPECT_FALSE(mentions(lines, "Traps (")) << "no trap in the compiler's file";
+  // The setups' subjects name segment files of the compiler's own machine,
+  // and four have their submission in message 1: warnings, and no trap of
+  // the control file.
+  EXPECT_EQ(status, kCheckWarns) << lines.back();
+  EXPECT_EQ(warningCount(lines), number == 1 ? 2 : 1);
+  EXPECT_TRUE(mentions(lines, "the subject names /fido/mnl/" + setup +
+                                  "/outbound/NET442.359, which does not exist"));
+  EXPECT_EQ(mentions(lines, "the run would rewrite message 1, and crashmail never exports"),
+            number == 1);
   EXPECT_EQ(lines.back(), "A run would rewrite message " + std::to_string(number) + " (netmail\\" +
                               std::to_string(number) + ".MSG).");
   EXPECT_EQ(outcome.row(3), " Finished");
@@ -152,7 +171,7 @@ TEST_P(CompilerSetup, WithoutItsCommentsTheCheckAndTheRunAgree) {
     EXPECT_EQ(read(name), original);
     return;
   }
-  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(finishes(status)) << lines.back();
   EXPECT_EQ(lines.back(), "A run would rewrite message " + std::to_string(number) + " (netmail\\" +
                               std::to_string(number) + ".MSG).");
 
@@ -194,7 +213,7 @@ TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
     expectedBytes[name] = fixture("compiler/existing/" + name);
   }
   EXPECT_EQ(snapshot(), expectedBytes);
-  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(finishes(status)) << lines.back();
   // The run's own steps, in its order, on the paths as the run maps them.
   FileSystem& files = platform_.files();
   EXPECT_TRUE(mentions(
@@ -241,11 +260,11 @@ TEST_F(SetupCheckTest, TheCommandLineIsTakenAsMorvelTakesIt) {
       {"fixed.ctl", 1,
        "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
        "would rewrite message 1 (netmail\\1.MSG)."},
-      {"fixed.ctl log:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
+      {"fixed.ctl log:seg.log", kCheckWarns, "A run would rewrite message 1 (netmail\\1.MSG)."},
       {"-h", 1,
        "Morvel would show its usage, as the command line has no LOG: part; with a log, a run "
        "would fail: no usable control file: \"Unable to locate ctl file\""},
-      {"  fixed.ctl   LOG:seg.log", 0, "A run would rewrite message 1 (netmail\\1.MSG)."},
+      {"  fixed.ctl   LOG:seg.log", kCheckWarns, "A run would rewrite message 1 (netmail\\1.MSG)."},
       {"fixed.ctl LOG:", 1,
        "A run would fail: the fatal screen, under \"Updating LOG file:\": empty path"},
       {"fixed.ctl LOG:seg?.log", 1,
@@ -275,7 +294,7 @@ TEST_F(SetupCheckTest, TheHeaderIsShownAsTheWriterBuildsIt) {
         "SUBMIT 1:1/0.7 crash hold\n");
   int status = -1;
   const auto lines = check("fixed.ctl LOG:seg.log", status);
-  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(finishes(status)) << lines.back();
   EXPECT_TRUE(mentions(lines,
                        "origin words: origNode 0 origNet 442 origZone 2\n"
                        "  destination words: destNode 0 destNet 1 destZone 0\n"));
@@ -317,7 +336,7 @@ TEST_F(SetupCheckTest, AStrayHighNumberIsNamedWithTheProbesItCosts) {
   write("netmail/1500.msg", storedMessage("Someone", "Hi"));
   int status = -1;
   const auto lines = check("compiler.ctl LOG:seg.log", status);
-  EXPECT_EQ(status, 0) << lines.back();
+  EXPECT_TRUE(finishes(status)) << lines.back();
   EXPECT_TRUE(mentions(lines,
                        "message 1500 stands far above the others (the next below it: 1): the "
                        "walk would make 1498 probes, each an empty file created and deleted"));
@@ -341,13 +360,144 @@ TEST_F(SetupCheckTest, AnotherRunsLocksAreNamedNotWaitedFor) {
   int status = -1;
   const auto lines = check("compiler.ctl LOG:seg.log", status);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kLockWaitSeconds / 4));
-  EXPECT_EQ(status, 0) << verdictOf(lines);
+  EXPECT_TRUE(finishes(status)) << verdictOf(lines);
   FileSystem& files = platform_.files();
   for (const std::string& held :
        {files.hostPath("netmail\\"), files.currentFolder(), files.hostPath("SEG.LOG")}) {
     EXPECT_TRUE(mentions(lines, "another run is under way: it holds the lock on " + held + ","))
         << held;
   }
+}
+
+}  // namespace
+}  // namespace morvel::testing
+
+namespace morvel::testing {
+namespace {
+
+// A stored message with another subject, the rest byte for byte.
+std::string withSubject(std::string message, const std::string& subject) {
+  message.replace(72, 72, std::string(72, '\0'));
+  message.replace(72, subject.size(), subject);
+  return message;
+}
+
+// What a run would send wrong, each with what to do instead; and a setup that
+// sends right gets no warning at all.
+TEST_F(SetupCheckTest, WhatARunWouldSendWrongIsNamedWithWhatToDoInstead) {
+  const std::string compilers = fixture("compiler/plain/netmail/1.msg");
+  const std::string control = withoutComments(fixture("compiler/plain/compiler.ctl"));
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;  // beside the plain setup's control file
+    const char* tail;
+    int status;
+    const char* warning;  // "" for none at all
+    const char* instead;
+  } cases[] = {
+      {"a clean submission",
+       {{"netmail/1.msg", storedMessage("Someone", "Hi")},
+        {"netmail/2.msg", withSubject(compilers, "outbound/NET442.359")},
+        {"outbound/NET442.359", "segment\r\n"}},
+       "fixed.ctl LOG:seg.log",
+       kCheckFinishes,
+       "",
+       ""},
+      {"message 1",
+       {{"netmail/1.msg", withSubject(compilers, "NET442.359")}, {"NET442.359", "s"}},
+       "fixed.ctl LOG:seg.log",
+       kCheckWarns,
+       "the run would rewrite message 1, and crashmail never exports message 1",
+       "instead: keep message 1 of the netmail folder taken by another message"},
+      {"an attachment that is not there",
+       {{"netmail/1.msg", storedMessage("Someone", "Hi")},
+        {"netmail/2.msg", withSubject(compilers, "outbound/NET442.359")}},
+       "fixed.ctl LOG:seg.log",
+       kCheckWarns,
+       "NET442.359, which does not exist: the mailer would",
+       "instead: make sure the compiler's segment file stands there"},
+      {"an attachment that is a folder",
+       {{"netmail/1.msg", storedMessage("Someone", "Hi")},
+        {"netmail/2.msg", withSubject(compilers, "outbound")},
+        {"outbound/NET442.359", "s"}},
+       "fixed.ctl LOG:seg.log",
+       kCheckWarns,
+       "outbound, which is not a regular file",
+       "instead: make sure"},
+      {"a blank after LOG:",
+       {{"netmail/2.msg", withSubject(compilers, "NET442.359")}, {"NET442.359", "s"}},
+       "fixed.ctl LOG: seg.log",
+       kCheckWarns,
+       "the log path \"\xFASEG.LOG\" begins or ends with a blank, which Morvel keeps",
+       "instead: write the path right after LOG:, as LOG:SEG.LOG"},
+      {"a second LOG:",
+       {{"netmail/2.msg", withSubject(compilers, "NET442.359")}, {"NET442.359", "s"}},
+       "fixed.ctl LOG:seg.log LOG:other.log",
+       kCheckFails,
+       "holds a second LOG:",
+       "instead: give LOG: once"},
+      {"a tab before a SUBMIT flag",
+       {{"fixed.ctl",
+         "OUTFILE x\nNETADDRESS 2:442/0\nMASTER m\nMESSAGES netmail\n"
+         "SUBMIT 2:24/0\tHOLD\n"},
+        {"netmail/2.msg", withSubject(compilers, "NET442.359")},
+        {"NET442.359", "s"}},
+       "fixed.ctl LOG:seg.log",
+       kCheckWarns,
+       "Morvel takes \"2:24/0\xAFHOLD\" as the address and sets no HOLD flag",
+       "write instead: SUBMIT 2:24/0 HOLD"},
+      {"a mark and a blank before a keyword",
+       {{"fixed.ctl",
+         "OUTFILE x\nNETADDRESS 2:442/0\n* MASTER m\nMESSAGES netmail\n"
+         "SUBMIT 2:24/0\n"},
+        {"netmail/2.msg", withSubject(compilers, "NET442.359")},
+        {"NET442.359", "s"}},
+       "fixed.ctl LOG:seg.log",
+       kCheckFails,
+       "line 3: the mark \"*\" before MASTER hides the line",
+       "write instead: MASTER m"},
+      {"VER in a path",
+       {{"server/fixed.ctl", control},
+        {"netmail/2.msg", withSubject(compilers, "NET442.359")},
+        {"NET442.359", "s"}},
+       "server/fixed.ctl LOG:seg.log",
+       kCheckFails,
+       "the command line holds \"VER\"",
+       "instead: run Morvel from a folder whose path holds no VER"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder_);
+    fs::create_directory(folder_);
+    write("fixed.ctl", control);
+    for (const auto& [name, bytes] : c.files) write(name, bytes);
+    int status = -1;
+    const auto lines = check(c.tail, status);
+    EXPECT_EQ(status, c.status) << c.name << ": " << verdictOf(lines);
+    if (std::string_view(c.warning).empty()) {
+      EXPECT_EQ(warningCount(lines), 0) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(mentions(lines, c.warning)) << c.name;
+    EXPECT_TRUE(mentions(lines, c.instead)) << c.name;
+  }
+}
+
+// A second run on the same folder would take the compiler's notice to the
+// coordinator for the submission; the check names the message.
+TEST_F(SetupCheckTest, ASecondRunsMessageIsNamedAsNoSubmission) {
+  copySetup("notifyself");
+  EXPECT_EQ(run("compiler.ctl LOG:seg.log").row(3), " Finished");
+  int status = -1;
+  const auto lines = check("compiler.ctl LOG:seg.log", status);
+  EXPECT_EQ(status, kCheckWarns) << verdictOf(lines);
+  EXPECT_TRUE(mentions(lines,
+                       "message 1, which the run would rewrite, does not look like the compiler's "
+                       "submission: it is not marked file-attached"));
+  EXPECT_TRUE(mentions(lines, "message 2 above it carries Morvel's header already"));
+  EXPECT_TRUE(mentions(lines,
+                       "subject \"net442.ctl\xFAreceived\xFAwith\xFA"
+                       "errors\""));
+  EXPECT_TRUE(mentions(lines, "instead: run Morvel only right after the compiler has submitted"));
 }
 
 }  // namespace

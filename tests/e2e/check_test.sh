@@ -69,10 +69,13 @@ for setup in plain crash interzone hub existing notifyself; do
         grep -q 'line 8: the SUBMIT address "442/0" has no zone' "$work/out" || fail "$setup: no zone trap"
         continue
     fi
-    ((status == 0)) || fail "$setup: compiler.ctl exits $status: $(tail -1 "$work/out")"
+    # Each subject names a segment file on the compiler's own machine, and four
+    # setups have their submission in message 1: warnings, none of the control file.
+    ((status == 3)) || fail "$setup: compiler.ctl exits $status: $(tail -1 "$work/out")"
     [[ $(tail -1 "$work/out") == "A run would rewrite message $number (netmail\\$number.MSG)." ]] ||
         fail "$setup: the verdict is $(tail -1 "$work/out")"
-    grep -q '^Traps' "$work/out" && fail "$setup: traps in the compiler's own file: $(grep -A3 '^Traps' "$work/out")"
+    warnings=$(grep -E '^Warnings \(' "$work/out")
+    [[ $warnings == "Warnings ($((number == 1 ? 2 : 1)))" ]] || fail "$setup: $warnings: $(sed -n '/^Warnings/,$p' "$work/out")"
     grep -q '·' "$work/out" || fail "$setup: blanks are not shown as ·"
 
     (cd "$dir" && "$work/bin/morvel" compiler.ctl LOG:seg.log) >/dev/null
@@ -97,6 +100,8 @@ if [[ $(id -u) == 0 ]]; then
         verdict=$(awk -v RS= 'END { gsub(/\n +/, " "); print }' "$work/out")
         [[ $verdict == "A run would fail: the fatal screen, under \"Reading Config files\": open $dir/compiler.ctl: Permission denied" ]] ||
             fail "another user: the verdict is $verdict"
+        tr -s ' \n' ' ' <"$work/out" | grep -qF "instead: chmod u+w $dir/compiler.ctl" ||
+            fail "another user: no chmod to run"
         looks "$dir" | cut -d' ' -f1-5,7 >"$work/after"
         cmp -s "$work/before" "$work/after" || fail "another user: the folder changed"
         (cd "$dir" && "${OTHER[@]}" "$work/bin/morvel" compiler.ctl LOG:seg.log) >"$work/out"
@@ -131,7 +136,7 @@ hostile() {  # name, who (root or other), then the setup's commands as a functio
     (cd "$dir" && "${as[@]}" "$work/bin/morvel" seg.ctl "$logarg") >"$work/screen" 2>&1
     local finished=1 outcome=failed
     [[ $(grep -v '^ Waiting' "$work/screen" | sed -n 3p) == ' Finished' ]] && finished=0 outcome=finished
-    ((status == finished)) ||
+    ((status == finished || (finished == 0 && status == 3))) ||
         fail "$name: the check exits $status, the run $outcome:$nl$(tail -2 "$work/out")"
     chattr -R -a -i "$dir" 2>/dev/null
 }

@@ -29,6 +29,7 @@ example/logs/net442.log
 example/netmail/1.msg
 example/netmail/3.msg
 example/netmail/5.msg
+example/outbound/NET442.359
 morvel-check.exe
 morvel-check.html
 morvel.exe
