@@ -48,7 +48,8 @@ sed -i 's/^MESSAGES .*/MESSAGES mail\&news\r/' "$ampersand/seg.ctl"
 check_status=$?
 (cd "$ampersand" && wine "$MORVEL" seg.ctl LOG:seg.log >screen.txt </dev/null)
 [[ $(head -c 6 "$ampersand/mail&news/1.msg") == Morvel ]] || fail "mail&news: morvel.exe did not rewrite"
-((check_status == 0)) || fail "mail&news: morvel-check.exe exits $check_status, the run rewrote"
+# 3: it finishes, with warnings (message 1, a segment file of the compiler's machine).
+((check_status == 3)) || fail "mail&news: morvel-check.exe exits $check_status, the run rewrote"
 grep -q "would rewrite message 1" "$ampersand/check.txt" || fail "mail&news: morvel-check.exe names no rewrite"
 ! grep -qi "COMSPEC" "$ampersand/check.txt" || fail "mail&news: morvel-check.exe speaks of COMSPEC"
 

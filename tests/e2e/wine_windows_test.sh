@@ -42,7 +42,8 @@ setup() { cp -r "$FIXTURES/compiler/plain" "$work/$1"; }
 rewritten() { [[ $(head -c 6 "$1") == Morvel ]]; }
 
 # agree NAME LOG EXPECTED: morvel-check.exe and morvel.exe on one log path;
-# EXPECTED is "rewrite" (exit 0, the run ends on Finished) or "fatal".
+# EXPECTED is "rewrite" (exit 3, the run ends on Finished, with the plain
+# setup's warnings: message 1, a segment file of the compiler's machine) or "fatal".
 agree() {
     local name=$1 log=$2 expected=$3 status
     setup "$name"
@@ -51,7 +52,7 @@ agree() {
     (cd "$work/$name" && wine "$MORVEL" seg.ctl "LOG:$log" >screen.txt </dev/null)
     grep -q "look up" "$work/$name/check.txt" && fail "$name: morvel-check.exe failed a lookup"
     if [[ $expected == rewrite ]]; then
-        ((status == 0)) || fail "$name: morvel-check.exe exits $status"
+        ((status == 3)) || fail "$name: morvel-check.exe exits $status"
         grep -q "Finished" "$work/$name/screen.txt" || fail "$name: the run did not end on Finished"
     else
         ((status == 1)) || fail "$name: morvel-check.exe exits $status, the run fails"
