@@ -1,13 +1,26 @@
 # The habits of this project, as commands.
 BUILD ?= build
+# Every target passes this to cmake and ctest itself: `make -j3` does not cap
+# it, `JOBS=3` does.
 JOBS ?= $(shell nproc)
+# Where `make package` and `make windows-package` put the .deb and the zip.
+PACKAGE_DIR ?= .
+
+# The packages' file times are the last commit's, so that two builds of one
+# commit give the same bytes.
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null)
+endif
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
 # What the tests need beyond a C++ compiler and CMake, as Debian packages:
 # GoogleTest to build them; the rest for the end-to-end runs, which skip
 # without them (PACKAGE:COMMAND is there when the command is).
 TEST_NEEDS = cmake:cmake g++:c++ libgtest-dev
-TEST_WANTS = python3:python3 tmux:tmux crashmail:crashmail util-linux:setpriv mount:mount \
-  dosfstools:mkfs.vfat fusefat:fusefat e2fsprogs:chattr
+TEST_WANTS = python3:python3 tmux:tmux crashmail:crashmail binkd:binkd util-linux:setpriv \
+  mount:mount dosfstools:mkfs.vfat fusefat:fusefat e2fsprogs:chattr
 PACKAGE_NEEDS = cmake:cmake g++:c++ dpkg-dev:dpkg-shlibdeps file:file
 
 # The Windows build: the cross compiler, GoogleTest's source, wine to run it.
@@ -31,10 +44,35 @@ build:
 test-packages:
 	@.ci/need-packages "the tests" "$(TEST_NEEDS)" "$(TEST_WANTS)"
 
+# ctest in the folder $1 with the options $2, and after its summary each
+# skipped test with its reason: the SKIP lines of an end-to-end script, the
+# message of a GoogleTest skip (ctest itself shows them only under -V).
+define SKIPPED_AWK
+FILENAME == ARGV[1] { if (/did not run:$$/) listing = 1; else if (listing && / \(Skipped\)$$/) {
+    name = $$0; sub(/^[ \t]*[0-9]+ - /, "", name); sub(/ \(Skipped\)$$/, "", name)
+    if (!(name in skipped)) order[++count] = name; skipped[name] = 1 }
+  next }
+/^[0-9]+\/[0-9]+ Test: / { test = $$0; sub(/^[0-9]+\/[0-9]+ Test: /, "", test); delete why[test]; next }
+/^Output:$$/ { output = 1; gtest = 0; next }
+/^<end of output>$$/ { output = 0; next }
+output && (test in skipped) && !/^-+$$/ {
+  if (/^SKIP/) why[test] = why[test] "    " $$0 "\n"
+  else if (/: Skipped$$/) gtest = 1
+  else if (/^\[  SKIPPED \]/) gtest = 0
+  else if (gtest && NF) why[test] = why[test] "    " $$0 "\n" }
+END { if (count) { print ""; print "Skipped tests, and why:"
+  for (i = 1; i <= count; i++) printf "  %s\n%s", order[i], (order[i] in why) ? why[order[i]] : "    (no reason given)\n" } }
+endef
+export SKIPPED_AWK
+run_ctest = cd $1 && mkdir -p Testing && \
+  { ctest --output-on-failure -j $(JOBS) $2; echo $$? >Testing/ctest.status; } | tee Testing/ctest.out; \
+  awk "$$SKIPPED_AWK" Testing/ctest.out Testing/Temporary/LastTest.log 2>/dev/null; \
+  status=$$(cat Testing/ctest.status)
+
 test: test-packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "cd $(BUILD) && ctest --output-on-failure -j $(JOBS)"; $(call run_ctest,$(BUILD)); exit $$status
 
 # morvel.exe for 64-bit Windows, cross-built with mingw-w64.
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -56,17 +94,18 @@ windows-test: build
 	mkdir -p $(WINDOWS_BUILD)/wine
 	export $(WINE_ENV); \
 	  wineserver -p >/dev/null 2>&1 </dev/null; wineboot -i >/dev/null 2>&1 </dev/null; \
-	  cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2; status=$$?; \
+	  $(call run_ctest,$(WINDOWS_BUILD),--repeat until-pass:2); \
 	  wineserver -k >/dev/null 2>&1; exit $$status
 
-# morvel-<version>-win64.zip in this folder: the programs stripped, the
+# morvel-<version>-win64.zip in PACKAGE_DIR: the programs stripped, the
 # manual pages as HTML, README.txt and the example with demo.cmd.
 windows-package:
 	@.ci/need-packages "the Windows package" "$(WINDOWS_PACKAGE_NEEDS)"
 	$(WINDOWS_CONFIGURE) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-zip
-	rm -f morvel-*-win64.zip
-	cp $(WINDOWS_BUILD)/morvel-*-win64.zip .
+	mkdir -p $(PACKAGE_DIR)
+	rm -f $(PACKAGE_DIR)/morvel-*-win64.zip
+	cp $(WINDOWS_BUILD)/morvel-*-win64.zip $(PACKAGE_DIR)/
 
 # Debian's cross builds, their tests under qemu-user beside the x86-64 build:
 # arm64 and armhf for the Raspberry Pi, s390x to prove the bytes do not
@@ -86,7 +125,7 @@ $(addprefix test-,$(CROSS_ARCHES)): test-%: build
 	@.ci/need-packages "the $* tests" "$(call cross_test_needs,$*)"
 	$(call cross_configure,$*,build-$*) -DMORVEL_TESTS=ON -DMORVEL_LINUX_BINARY=$(abspath $(BUILD))/morvel >/dev/null
 	cmake --build build-$* -j $(JOBS)
-	cd build-$* && ctest --output-on-failure -j $(JOBS)
+	@echo "cd build-$* && ctest --output-on-failure -j $(JOBS)"; $(call run_ctest,build-$*); exit $$status
 
 # Only the demo's own output; the build's goes to a log, shown when it fails.
 demo:
@@ -96,25 +135,27 @@ demo:
 	 { cat $(BUILD)/demo-build.log; echo "make demo: the build failed (its output above is in $(BUILD)/demo-build.log)"; exit 1; }
 	@example/run-demo $(BUILD)/morvel $(BUILD)/demo
 
-# One morvel_<version>_<arch>.deb in this folder, from a build without the
-# tests; ARCH=arm64 or ARCH=armhf (or s390x) cross-builds it for that machine.
+# One morvel_<version>_<arch>.deb in PACKAGE_DIR, from a build without the
+# tests in PACKAGE_BUILD; ARCH=arm64 or ARCH=armhf (or s390x) cross-builds it
+# for that machine.
 NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 ARCH ?= $(NATIVE_ARCH)
 cross_arch = $(filter-out $(NATIVE_ARCH),$(ARCH))
-PACKAGE_BUILD = build-package$(if $(cross_arch),-$(ARCH))
+PACKAGE_BUILD ?= $(BUILD)-package$(if $(cross_arch),-$(ARCH))
 package:
 	$(if $(cross_arch),$(if $(TRIPLET_$(ARCH)),,$(error ARCH=$(ARCH): one of $(NATIVE_ARCH) $(CROSS_ARCHES))))
 	@.ci/need-packages "the package" "$(PACKAGE_NEEDS) $(if $(cross_arch),$(call cross_needs,$(ARCH)))"
 	$(if $(cross_arch),$(call cross_configure,$(ARCH),$(PACKAGE_BUILD)),cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release) -DMORVEL_TESTS=OFF >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	rm -f morvel_*_$(ARCH).deb $(PACKAGE_BUILD)/morvel_*.deb
+	mkdir -p $(PACKAGE_DIR)
+	rm -f $(PACKAGE_DIR)/morvel_*_$(ARCH).deb $(PACKAGE_BUILD)/morvel_*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB
-	mv $(PACKAGE_BUILD)/morvel_*.deb .
+	mv $(PACKAGE_BUILD)/morvel_*.deb $(PACKAGE_DIR)/
 
 sanitize: test-packages
 	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_TESTS=ON >/dev/null
 	cmake --build build-san -j $(JOBS)
-	cd build-san && ctest --output-on-failure -j $(JOBS)
+	@echo "cd build-san && ctest --output-on-failure -j $(JOBS)"; $(call run_ctest,build-san); exit $$status
 
 fuzz:
 	fuzz/run-all 10
@@ -126,5 +167,5 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-san build-fuzz build-package build-package-* morvel_*.deb $(WINDOWS_BUILD) \
+	rm -rf $(BUILD) build-san build-fuzz $(BUILD)-package $(BUILD)-package-* morvel_*.deb $(WINDOWS_BUILD) \
 	  morvel-*-win64.zip $(addprefix build-,$(CROSS_ARCHES))

@@ -18,7 +18,7 @@
 #include "FuzzCheck.h"
 #include "dos/DosPath.h"
 #include "dos/Failure.h"
-#include "platform/FileSystem.h"
+#include "platform/DiskFileSystem.h"
 #include "text/Text.h"
 
 namespace {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& step : path.steps) {
     if (step == "..") return 0;
   }
-  morvel::FileSystem files(tree());
+  morvel::DiskFileSystem files(tree());
   std::optional<std::string> expected = tree();
   for (const std::string& step : path.steps) {
     if (!expected) break;

@@ -4,6 +4,7 @@
 
 #include "report/Failures.h"
 #include "report/Screens.h"
+#include "run/Run.h"
 #include "text/Text.h"
 
 namespace morvel {

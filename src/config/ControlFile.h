@@ -9,11 +9,12 @@
 
 #include "run/ControlSettings.h"
 #include "run/HeaderLayout.h"
-#include "run/Run.h"
 #include "text/ByteSource.h"
 #include "text/TextReader.h"
 
 namespace morvel {
+
+struct Run;
 
 // The control file is a text file of this machine, so an LF ends a line too.
 inline constexpr LineEnds kControlLineEnds = LineEnds::DosOrLineFeed;

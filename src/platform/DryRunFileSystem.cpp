@@ -208,6 +208,11 @@ void DryRunFileSystem::probed(const std::string& hostPath) {
   steps_.push_back(std::move(probe));
 }
 
+bool DryRunFileSystem::isThere(const std::string& hostPath) {
+  if (const Change* change = changeAt(hostPath)) return change->present;
+  return FileSystem::isThere(hostPath);
+}
+
 std::optional<std::string> DryRunFileSystem::bytesAt(const std::string& hostPath) const {
   const Change* change = changeAt(hostPath);
   if (!change || !change->present) return std::nullopt;

@@ -64,6 +64,10 @@ class DryRunFileSystem final : public FileSystem {
   const std::vector<std::string>& unforeseen() const { return unforeseen_; }
   void noteUnforeseen(std::string what);
 
+ protected:
+  // The run's own changes first, then the disk.
+  bool isThere(const std::string& hostPath) override;
+
  private:
   friend class DryRunFolder;
   friend class DryUpdateFile;

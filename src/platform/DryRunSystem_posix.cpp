@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/FileSystem.h"
 #include "platform/SafeOpen_posix.h"
@@ -18,7 +19,8 @@ namespace morvel {
 namespace {
 
 // The kernel's own files: they open as files do, and may take no byte.
-constexpr long kKernelFileSystems[] = {
+// Magic numbers are 32 bits wide, whatever the width of f_type here.
+constexpr std::uint32_t kKernelFileSystems[] = {
     0x9fa0,      // proc
     0x62656572,  // sysfs
     0x64626720,  // debugfs
@@ -180,8 +182,8 @@ void askRoom(const std::string& hostPath, std::uint64_t oldSize, std::uint64_t n
 bool mayRefuseWrites(const std::string& hostPath) {
   struct statfs fs {};
   if (statfs(hostPath.c_str(), &fs) != 0) return false;
-  for (const long type : kKernelFileSystems) {
-    if (static_cast<long>(fs.f_type) == type) return true;
+  for (const std::uint32_t type : kKernelFileSystems) {
+    if (static_cast<std::uint32_t>(fs.f_type) == type) return true;
   }
   return false;
 }

@@ -89,6 +89,9 @@ class FileSystem {
   FolderIndex& completeIndex(const std::string& hostFolder);
 
  protected:
+  // Whether an entry stands at a host path, as this file system sees it (a
+  // dry run sees its own changes); a lookup error but absence is a Failure.
+  virtual bool isThere(const std::string& hostPath);
   // On a file system that ignores case itself (FAT, many shares) a message's
   // name is found in any spelling: the spelling the folder lists instead,
   // so that a file put in its place keeps the name it has on disk.

@@ -11,16 +11,13 @@
 #include "text/Text.h"
 
 namespace morvel {
-namespace {
 
-bool entryExists(const std::string& path) {
+bool FileSystem::isThere(const std::string& hostPath) {
   struct stat st {};
-  if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (fstatat(AT_FDCWD, hostPath.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
   if (errno == ENOENT) return false;
-  failWithSystemError("look up " + path);
+  failWithSystemError("look up " + hostPath);
 }
-
-}  // namespace
 
 FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(currentFolder)) {
   while (currentFolder_.size() > 1 && currentFolder_.back() == '/') currentFolder_.pop_back();
@@ -46,16 +43,18 @@ std::optional<std::string> FileSystem::otherCase(const std::string& hostFolder,
     for (int spelling = 0; spelling < kSpellings; ++spelling) {
       if (spelling == message->spelling || !(spellings & (1 << spelling))) continue;
       std::string other = spelt(message->number, spelling);
-      if (entryExists(prefix + other)) return other;
+      if (isThere(prefix + other)) return other;
     }
     return std::nullopt;
   }
   FolderIndex& index = folders_[hostFolder];
   const std::string folded = upperCased(name);
   if (const auto known = index.remembered(folded)) {
-    if (!*known || entryExists(prefix + **known)) return *known;
+    if (!*known || isThere(prefix + **known)) return *known;
   }
   std::optional<std::string> other = passOverFolder(hostFolder, name, index);
+  // What the pass saw may be gone for this file system (a dry run's delete).
+  if (other && !isThere(prefix + *other)) other.reset();
   index.remember(folded, other);
   return other;
 }
@@ -85,7 +84,7 @@ std::string FileSystem::hostPath(std::string_view dosPath) {
   for (const std::string& step : path.steps) {
     const std::string folder = host.empty() ? "/" : host;
     std::string exact = host + "/" + step;
-    if (step == "." || step == ".." || entryExists(exact)) {
+    if (step == "." || step == ".." || isThere(exact)) {
       const auto onDisk = spellingOnDisk(folder, step);
       host = onDisk ? host + "/" + *onDisk : std::move(exact);
       continue;

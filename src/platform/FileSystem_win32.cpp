@@ -30,6 +30,11 @@ std::string joined(std::string base, const std::vector<std::string>& steps) {
 
 }  // namespace
 
+// The mapping asks no question of the disk here; the dry run asks this of its changes.
+bool FileSystem::isThere(const std::string& hostPath) {
+  return entryState(hostPath).kind != EntryState::Missing;
+}
+
 FileSystem::FileSystem(std::string currentFolder) : currentFolder_(std::move(currentFolder)) {
   while (currentFolder_.size() > 1 && isDosSeparator(currentFolder_.back()) &&
          !(currentFolder_.size() == 3 && hasDriveLetter(currentFolder_))) {

@@ -19,9 +19,11 @@ PYTHON=$(command -v python3)
 
 work=$(mktemp -d)
 mounts=()
+# A FUSE mount of a user who is not root is theirs to end, through fusermount.
+fat_unmount() { umount "$1" 2>/dev/null || fusermount -u "$1"; }
 cleanup() {
     local m
-    for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
+    for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null || fusermount -uz "$m" 2>/dev/null; done
     chmod -R u+rwX "$work" 2>/dev/null
     rm -rf "$work"
 }
@@ -70,22 +72,32 @@ for compiler in "${CC:-cc}" gcc clang; do
     break
 done
 chmod 755 "$shimlib" 2>/dev/null
-# A FAT file system: fusefat where /dev/fuse can be used, else a loop mount.
+# A FAT file system: fusefat where it mounts, else a loop mount.
 fat_means=
 fat_reason=
 if ! command -v mkfs.vfat >/dev/null; then
     fat_reason="mkfs.vfat is not installed (Debian package dosfstools)"
 else
     mkfs.vfat -C "$work/probe.img" 64 >/dev/null 2>&1
-    if command -v fusefat >/dev/null && [[ -c /dev/fuse ]] &&
-        fusefat -o rw+ "$work/probe.img" "$probe" >/dev/null 2>&1; then
-        umount "$probe"
-        fat_means=fusefat
-    elif mount -o loop -t vfat "$work/probe.img" "$probe" 2>/dev/null; then
-        umount "$probe"
-        fat_means=loop
-    else
-        fat_reason="neither fusefat (Debian package fusefat; needs /dev/fuse) nor a loop mount of a FAT image works here"
+    fuse_said="fusefat is not installed (Debian package fusefat)"
+    if command -v fusefat >/dev/null; then
+        # fusefat exits 0 where it cannot open /dev/fuse (root's alone, say):
+        # only the mount point tells whether it mounted.
+        fuse_said=$(fusefat -o rw+ "$work/probe.img" "$probe" 2>&1 | grep -m1 -i 'fuse\|error\|denied')
+        if mountpoint -q "$probe"; then
+            fat_unmount "$probe"
+            fat_means=fusefat
+        fi
+        fuse_said="fusefat cannot mount here${fuse_said:+ (it says: $fuse_said)}"
+    fi
+    if [[ -z $fat_means ]]; then
+        if mount -o loop -t vfat "$work/probe.img" "$probe" 2>/dev/null && mountpoint -q "$probe"; then
+            umount "$probe"
+            fat_means=loop
+        else
+            fat_reason="$fuse_said, and a loop mount of a FAT image needs root"
+            ((root)) && fat_reason="$fuse_said, and a loop mount of a FAT image fails here"
+        fi
     fi
     rm -f "$work/probe.img"
 fi
@@ -768,7 +780,7 @@ fat_rewrite() {
         mount -o loop -t vfat "$image" "$dir" || { fail "the loop mount failed"; return; }
     fi
     mounts+=("$dir")
-    grep -q " $dir " /proc/mounts || { fail "no FAT file system is mounted at $dir"; return; }
+    mountpoint -q "$dir" || { fail "no FAT file system is mounted at $dir"; return; }
     cp "$fixture/seg.ctl" "$dir/" && cp -r "$fixture/netmail" "$dir/"
     (cd "$dir" && "$work/bin/morvel-check" seg.ctl LOG:seg.log >"$screen.check" 2>&1)
     [[ $? == 0 ]] || fail "morvel-check says no run would rewrite:$nl$(tail -n 3 "$screen.check")"
@@ -778,7 +790,7 @@ fat_rewrite() {
     cmp -s "$dir/SEG.LOG" <(printf 'Morvel created Y2K message without error\r\n\r\n') ||
         fail "the log does not hold the success entry"
     expect_names "$dir/netmail" 3.msg 17.msg 18.msg
-    umount "$dir"
+    fat_unmount "$dir"
 }
 
 # ---- the table -----------------------------------------------------------

@@ -1,6 +1,8 @@
 # Sourced by the end-to-end tests. A test that lacks a tool skips with the
 # reason (exit 77, ctest's skip); with CI_REQUIRE_ALL set it fails instead,
-# since there every test must run.
+# since there every test must run. The reason goes on a line of its own that
+# begins "SKIP: ", which `make test` shows after ctest's summary: ctest keeps
+# a skipped test's output in its log alone.
 require_all() { [[ -n ${CI_REQUIRE_ALL:-} && ${CI_REQUIRE_ALL} != 0 ]]; }
 
 skip() {

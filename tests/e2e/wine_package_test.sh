@@ -3,7 +3,8 @@
 # (its name holds a blank), demo.cmd run through wine's cmd rewrites the
 # example's message on the Finished screen; the zip holds what README.txt
 # lists and nothing else; both programs are stripped and carry the version
-# and a manifest; the texts have CR LF line ends.
+# and a manifest; the texts have CR LF line ends; the manual pages are the
+# ones written for Windows.
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -118,6 +119,14 @@ done
 head -1 "$unpacked/README.txt" | grep -q "Morvel $version for 64-bit Windows" || fail "README.txt names another version"
 grep -q "<title>MORVEL(1)</title>" "$unpacked/morvel.html" || fail "morvel.html is not the manual page"
 grep -q "<title>MORVEL-CHECK(1)</title>" "$unpacked/morvel-check.html" || fail "morvel-check.html is not the manual page"
+# The pages written for Windows, not Linux's: cmd's batch files, drive letters.
+for page in morvel morvel-check; do
+    grep -q 'C:\\MORVEL\\morvel' "$unpacked/$page.html" || fail "$page.html shows no Windows path"
+    grep -q '/home/fido' "$unpacked/$page.html" && fail "$page.html holds Linux paths"
+done
+grep -q '%ERRORLEVEL%' "$unpacked/morvel.html" || fail "morvel.html does not tell a batch file about %ERRORLEVEL%"
+grep -q 'find &quot;Morvel created Y2K message without error&quot;' "$unpacked/morvel.html" ||
+    fail "morvel.html does not show how a batch file tells a failed run"
 
 # demo.cmd from another folder, the way a double-click starts it.
 demo=$unpacked/demo
