@@ -176,13 +176,19 @@ std::string disagreement(const Outcome& outcome, const std::string& rewritten,
   }
   const auto& rows = outcome.rows;
   if (rows.at(2) == " Finished") {
-    if (outcome.status != 0) return "the run ends on \"Finished\", the check's status is 1";
+    // Finished, with or without warnings.
+    if (outcome.status != kCheckFinishes && outcome.status != kCheckWarns) {
+      return "the run ends on \"Finished\", the check's status is " +
+             std::to_string(outcome.status);
+    }
     if (rewritten.empty()) return "the run ends on \"Finished\" and rewrote no message";
     const std::string named = "A run would rewrite message " + rewritten + " (";
     if (!outcome.report.back().starts_with(named)) return "the check does not say: " + named;
     return {};
   }
-  if (outcome.status != 1) return "the run does not finish, the check's status is 0";
+  if (outcome.status != kCheckFails) {
+    return "the run does not finish, the check's status is " + std::to_string(outcome.status);
+  }
   std::string ending;
   if (std::any_of(rows.begin(), rows.end(),
                   [](const std::string& row) { return trimBlanks(row) == "FATAL ERROR"; })) {
