@@ -185,13 +185,17 @@ run_row() {
     [[ $flags == *CRASH* ]] && flavour=crash
     [[ $flags == *HOLD* ]] && flavour=hold
 
-    # morvel-check first, as the page's batch does; then morvel.
-    local rc want_check=0 from=Morvel
+    # morvel-check first, as the page's batch does; then morvel. It exits 3:
+    # the run finishes, and the subject's /fido/ path is not on this machine,
+    # which only binkd's ftrans maps.
+    local rc want_check=3 from=Morvel
     [[ $name == hub ]] && want_check=1 from=$(msg_fields "$compiler" | cut -d '|' -f 1)
     (cd "$setup" && env -u COMSPEC timeout 30 "$MORVEL_CHECK" compiler.ctl LOG:seg.log \
         >"$d/check.txt" 2>&1 </dev/null)
     rc=$?
     [[ $rc == "$want_check" ]] || bad+=("morvel-check exit status $rc, want $want_check")
+    [[ $name == hub ]] || tr -s ' \n' ' ' <"$d/check.txt" | grep -q "NET442.359, which does not exist" ||
+        bad+=("morvel-check does not name the subject's file as missing here")
     (cd "$setup" && env -u COMSPEC timeout 30 "$MORVEL" compiler.ctl LOG:seg.log \
         >"$d/screen.txt" 2>&1 </dev/null)
     if [[ $name == hub ]]; then

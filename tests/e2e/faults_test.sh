@@ -783,7 +783,8 @@ fat_rewrite() {
     mountpoint -q "$dir" || { fail "no FAT file system is mounted at $dir"; return; }
     cp "$fixture/seg.ctl" "$dir/" && cp -r "$fixture/netmail" "$dir/"
     (cd "$dir" && "$work/bin/morvel-check" seg.ctl LOG:seg.log >"$screen.check" 2>&1)
-    [[ $? == 0 ]] || fail "morvel-check says no run would rewrite:$nl$(tail -n 3 "$screen.check")"
+    # 3: it finishes, with the warnings of the setup (a segment file of the compiler's machine).
+    [[ $? == 3 ]] || fail "morvel-check says no run would rewrite:$nl$(tail -n 3 "$screen.check")"
     run
     expect_screen finished
     expect_rewritten "$dir/netmail/18.msg"
