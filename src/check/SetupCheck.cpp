@@ -353,7 +353,8 @@ class SetupCheck {
       for (const Step& step : files.steps()) {
         if (step.kind != Step::Replaced) continue;
         if (const auto bytes = files.bytesAt(step.path)) {
-          previewMessage(run.context, *bytes, path, report_);
+          // The DOS path the run names, and the file on disk.
+          previewMessage(run.context, *bytes, path + " (" + step.path + ")", report_);
         }
       }
       success_ = "A run would rewrite message " + messageDigits(run.context.messageNumber) + " (" +
