@@ -150,7 +150,7 @@ class SetupCheck {
 
   // The shell hands Morvel what follows LOG: as it stands.
   void logPathTraps(const std::string& logPath) {
-    const std::string_view trimmed = trimBlanks(logPath);
+    const std::string trimmed = trimBlanks(logPath);
     if (!logPath.empty() && trimmed.size() != logPath.size()) {
       report_.trap(0, "the log path " + visible(logPath) +
                           " begins or ends with a blank, which Morvel keeps: it writes the log "
