@@ -27,11 +27,6 @@ constexpr Word kWords[] = {
     {"destZone", HeaderField::destZone, nullptr, false},
 };
 
-unsigned wordAt(const std::string& bytes, std::size_t offset) {
-  return static_cast<unsigned char>(bytes[offset]) |
-         static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
-}
-
 std::string parts(const FidoAddress& address) {
   std::string text = "zone " + visible(address.zone) + ", net " + visible(address.net) + ", node " +
                      visible(address.node);
@@ -59,6 +54,18 @@ bool wordsFit(const RunContext& context, const ControlReading& reading, CheckRep
 }
 
 }  // namespace
+
+unsigned headerWord(std::string_view bytes, std::size_t offset) {
+  if (offset + 1 >= bytes.size()) return 0;
+  return static_cast<unsigned>(static_cast<unsigned char>(bytes[offset])) |
+         static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
+}
+
+std::string headerText(std::string_view bytes, std::size_t offset, std::size_t width) {
+  if (offset >= bytes.size()) return {};
+  const std::string_view field = bytes.substr(offset, width);
+  return std::string(field.substr(0, field.find('\0')));
+}
 
 void nameWordsThatDoNotFit(RunContext context, const ControlReading& reading, CheckReport& report) {
   try {
@@ -90,11 +97,11 @@ void previewMessage(const RunContext& context, std::string_view written, const s
     std::string words = origin ? "origin words:" : "destination words:";
     for (const Word& word : kWords) {
       if (word.fromOrigin != origin) continue;
-      words += std::string(" ") + word.name + " " + std::to_string(wordAt(bytes, word.offset));
+      words += std::string(" ") + word.name + " " + std::to_string(headerWord(bytes, word.offset));
     }
     report.item(words);
   }
-  const unsigned attribute = wordAt(bytes, HeaderField::attribute);
+  const unsigned attribute = headerWord(bytes, HeaderField::attribute);
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%04X", attribute);
   std::string names;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace morvel {
 // at `path`, read back from its bytes, with the run's record beside them.
 void previewMessage(const RunContext& context, std::string_view written, const std::string& path,
                     CheckReport& report);
+
+// A word of a stored message's header, low byte first; 0 past the bytes.
+unsigned headerWord(std::string_view bytes, std::size_t offset);
+// A text field of a stored message's header, up to its NUL.
+std::string headerText(std::string_view bytes, std::size_t offset, std::size_t width);
 
 // Each header word that the addresses of `context`'s settings do not fit,
 // with the control file's line it comes from.

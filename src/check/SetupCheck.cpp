@@ -66,17 +66,10 @@ std::string shownAs(const std::string& hostPath) {
   return parseMessageName(nameIn(hostPath)) ? "message " + numberIn(hostPath) : hostPath;
 }
 
-unsigned wordAt(std::string_view bytes, std::size_t offset) {
-  if (offset + 1 >= bytes.size()) return 0;
-  return static_cast<unsigned>(static_cast<unsigned char>(bytes[offset])) |
-         static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
-}
-
-std::string fieldText(std::string_view bytes, std::size_t offset, std::size_t width) {
-  if (offset >= bytes.size()) return {};
-  const std::string_view field = bytes.substr(offset, width);
-  return std::string(field.substr(0, field.find('\0')));
-}
+// The widths of the header's texts.
+constexpr std::size_t kNameWidth = HeaderField::toUserName - HeaderField::fromUserName;
+constexpr std::size_t kSubjectWidth = HeaderField::dateTime - HeaderField::subject;
+constexpr std::size_t kDateWidth = HeaderField::timesRead - HeaderField::dateTime;
 
 class SetupCheck {
  public:
@@ -337,7 +330,8 @@ class SetupCheck {
 
   std::string senderOf(const std::string& hostPath) {
     try {
-      return fieldText(openUntouched(hostPath)->readAt(0, 36), 0, 36);
+      return headerText(openUntouched(hostPath)->readAt(0, kNameWidth), HeaderField::fromUserName,
+                        kNameWidth);
     } catch (const std::exception&) {
       return "?";
     }
@@ -439,13 +433,13 @@ class SetupCheck {
     }
     const std::string written = files.bytesAt(rewrite.path).value_or(std::string());
     std::vector<std::string> reasons;
-    if (!(wordAt(original, HeaderField::attribute) & kFileAttached)) {
+    if (!(headerWord(original, HeaderField::attribute) & kFileAttached)) {
       reasons.push_back("it is not marked file-attached");
     }
     // SUBMIT's net and node as the run's own header holds them.
     const auto netNode = [](const std::string& bytes) {
-      return std::to_string(wordAt(bytes, HeaderField::destNet)) + "/" +
-             std::to_string(wordAt(bytes, HeaderField::destNode));
+      return std::to_string(headerWord(bytes, HeaderField::destNet)) + "/" +
+             std::to_string(headerWord(bytes, HeaderField::destNode));
     };
     if (netNode(original) != netNode(written)) {
       reasons.push_back("it is addressed to net/node " + netNode(original) + ", not to SUBMIT's " +
@@ -463,15 +457,17 @@ class SetupCheck {
     if (reasons.empty()) return;
     std::string why;
     for (const std::string& reason : reasons) why += (why.empty() ? "" : "; ") + reason;
-    report_.trap(0, "message " + number +
-                        ", which the run would rewrite, does not look like the "
-                        "compiler's submission: " +
-                        why + ". It is from " + visible(fieldText(original, 0, 36)) + " to " +
-                        visible(fieldText(original, 36, 36)) + ", subject " +
-                        visible(fieldText(original, 72, 72)) + ", dated " +
-                        visible(fieldText(original, 144, 20)) +
-                        ", and the run would turn it into a file-attach to the SUBMIT address; "
-                        "instead: run Morvel only right after the compiler has submitted");
+    report_.trap(
+        0, "message " + number +
+               ", which the run would rewrite, does not look like the "
+               "compiler's submission: " +
+               why + ". It is from " +
+               visible(headerText(original, HeaderField::fromUserName, kNameWidth)) + " to " +
+               visible(headerText(original, HeaderField::toUserName, kNameWidth)) + ", subject " +
+               visible(headerText(original, HeaderField::subject, kSubjectWidth)) + ", dated " +
+               visible(headerText(original, HeaderField::dateTime, kDateWidth)) +
+               ", and the run would turn it into a file-attach to the SUBMIT address; "
+               "instead: run Morvel only right after the compiler has submitted");
   }
 
   // The mailer sends the files that the subject names; one that is not there

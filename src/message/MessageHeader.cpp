@@ -11,7 +11,8 @@ namespace morvel {
 namespace {
 
 unsigned char byteOf(double part) {
-  // Halves go to the even neighbour, as the original's conversion did.
+  // A number with a half rounds to the even neighbour (2.5 gives 2): the
+  // rounding that messages written before have always had.
   const double rounded = std::nearbyint(part);
   if (!(rounded >= 0 && rounded <= 255)) throw std::out_of_range("header word out of range");
   return static_cast<unsigned char>(rounded);

@@ -10,7 +10,8 @@ struct Run;
 class TextReader;
 
 inline constexpr std::size_t kSubjectOffset = 72;
-// The original counted offsets in a 16-bit signed number.
+// The subject is searched no further than the largest 16-bit signed offset,
+// so that a header without its NUL ends the run instead of reading on.
 inline constexpr std::size_t kLastSubjectOffset = 32'766;
 
 // The subject of a stored message from its first bytes: from kSubjectOffset

@@ -278,17 +278,17 @@ std::unique_ptr<UpdateFile> DryRunFileSystem::openForUpdate(std::string_view dos
     case FoundEntry::File: {
       askOpenForWriting(path, WriteAccess::ReadWrite);
       // Never waited for: the check says that another run holds it, and goes on.
-      if (fileLockState(path) == LockState::HeldElsewhere) {
-        step(Step(Step::LockHeld, path));
+      const bool held = fileLockState(path) == LockState::HeldElsewhere;
+      if (held) step(Step(Step::LockHeld, path));
+      std::string bytes;
+      try {
+        bytes = wholeFile(path);
+      } catch (const Failure&) {
         // Windows' lock keeps even readers out; the holder's entry will stand
         // before this one anyway.
-        try {
-          return std::make_unique<DryUpdateFile>(*this, path, wholeFile(path), false, false);
-        } catch (const Failure&) {
-          return std::make_unique<DryUpdateFile>(*this, path, std::string(), false, false);
-        }
+        if (!held) throw;
       }
-      return std::make_unique<DryUpdateFile>(*this, path, wholeFile(path), false, false);
+      return std::make_unique<DryUpdateFile>(*this, path, std::move(bytes), false, false);
     }
     default:
       notRegular(path);
