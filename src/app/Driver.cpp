@@ -64,6 +64,10 @@ void runMorvel(Run& run) {
     }
   } catch (const EndRun&) {
   }
+  // A log opened for an entry that was never written is put back now, under
+  // its lock, and the locks go before the screen's last word.
+  run.log.reset();
+  run.netmailLock.release();
   run.console.finish();
 }
 

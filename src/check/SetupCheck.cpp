@@ -285,7 +285,8 @@ class SetupCheck {
         // The current folder is mapped from ".".
         std::string held = step.path;
         if (held.ends_with("/.") || held.ends_with("\\.")) held.resize(held.size() - 2);
-        report_.trap(0, "another run is under way: it holds the lock on " + held +
+        const std::string who = step.holder.empty() ? "" : " (" + step.holder + ")";
+        report_.trap(0, "another run is under way: it holds the lock on " + held + who +
                             ", and a run now would wait for it, " +
                             std::to_string(kLockWaitSeconds) + " s at most");
       }

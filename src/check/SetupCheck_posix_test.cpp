@@ -1,10 +1,14 @@
 #include "check/SetupCheck.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "RunFixture.h"
 #include "TestSystem.h"
 #include "app/Driver.h"
+#include "platform/DiskFileSystem.h"
 #include "platform/EntryState.h"
 #include "text/Text.h"
 
@@ -130,6 +134,29 @@ TEST_F(RunTest, ADosPathInTheSubjectIsNamedForTheMailerToMap) {
                      ": a file of 7 bytes"),
             std::string::npos)
       << all;
+}
+
+}  // namespace
+}  // namespace morvel::testing
+
+namespace morvel::testing {
+namespace {
+
+// The system tells who holds a lock: the check names the process, its
+// program and its user, here this very test.
+TEST_F(RunTest, TheHolderOfALockIsNamed) {
+  writeControlFile("SEG.CTL", "2:442/0", "2:24/0");
+  write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
+  DiskFileSystem other(folder_.string());
+  auto locks = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  CheckReport report;
+  checkSetup(platform_, "seg.ctl LOG:seg.log", report, runMorvel);
+  std::string all;
+  for (const std::string& line : report.lines()) all.append(" ").append(trimBlanks(line));
+  const std::string holder = "it holds the lock on " + platform_.files().hostPath("netmail\\") +
+                             " (process " + std::to_string(getpid()) + ", ";
+  EXPECT_NE(all.find(holder), std::string::npos) << all;
+  EXPECT_NE(all.find(", user "), std::string::npos) << all;
 }
 
 }  // namespace

@@ -364,8 +364,9 @@ TEST_F(SetupCheckTest, AnotherRunsLocksAreNamedNotWaitedFor) {
   FileSystem& files = platform_.files();
   for (const std::string& held :
        {files.hostPath("netmail\\"), files.currentFolder(), files.hostPath("SEG.LOG")}) {
-    EXPECT_TRUE(mentions(lines, "another run is under way: it holds the lock on " + held + ","))
-        << held;
+    // Then who holds it, where the system tells.
+    const std::string named = "another run is under way: it holds the lock on " + held;
+    EXPECT_TRUE(mentions(lines, named + ",") || mentions(lines, named + " (")) << held;
   }
 }
 

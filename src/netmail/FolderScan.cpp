@@ -7,6 +7,7 @@
 #include "dos/MessageName.h"
 #include "platform/CommandInterpreter.h"
 #include "report/Failures.h"
+#include "report/Log.h"
 #include "report/Screens.h"
 #include "run/Run.h"
 #include "text/NumericValue.h"
@@ -42,9 +43,12 @@ void scanNetmailFolder(Run& run) {
   FileSystem& files = run.platform.files();
   const std::string& messagesDir = run.context.settings.messagesDir;
   // Runs at once take their turns: the current folder while x.lax is in it,
-  // the netmail folder from its listing to the rewrite of the message.
+  // the netmail folder from its listing to the rewrite of the message, the
+  // log until the entry. All before the first change, the log last, in the
+  // one order of every run.
   WaitOnStatusLine wait(run, kReadingStatus);
-  auto [netmail, here] = files.lockFolders(messagesDir, ".", wait.notice());
+  auto [netmail, here] = files.lockFolders(messagesDir, ".", wait.lockWait());
+  lockLog(run, wait.lockWait());
   wait.over();
   run.netmailLock = std::move(netmail);
 

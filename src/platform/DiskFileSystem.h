@@ -17,13 +17,13 @@ class DiskFileSystem final : public FileSystem {
   void touch(std::string_view dosPath) override;
   std::unique_ptr<InputFile> openForReading(std::string_view dosPath) override;
   std::unique_ptr<UpdateFile> openForUpdate(std::string_view dosPath,
-                                            const WaitNotice& onWait) override;
+                                            const LockWait& wait) override;
   std::unique_ptr<OutputFile> createForWriting(std::string_view dosPath) override;
   void remove(std::string_view dosPath) override;
   void replace(std::string_view dosPath, std::string_view bytes) override;
   void removeLeftoverTemporaries(std::string_view dosFolder) override;
   std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
-                                    const WaitNotice& onWait) override;
+                                    const LockWait& wait) override;
   std::unique_ptr<Folder> folderAt(std::string_view dosFolder) override;
 };
 

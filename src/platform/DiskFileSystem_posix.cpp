@@ -94,7 +94,7 @@ std::unique_ptr<InputFile> DiskFileSystem::openForReading(std::string_view dosPa
 }
 
 std::unique_ptr<UpdateFile> DiskFileSystem::openForUpdate(std::string_view dosPath,
-                                                          const WaitNotice& onWait) {
+                                                          const LockWait& wait) {
   const std::string path = hostPath(dosPath);
   for (;;) {
     const Entry entry = lookAt(path);
@@ -117,18 +117,16 @@ std::unique_ptr<UpdateFile> DiskFileSystem::openForUpdate(std::string_view dosPa
       default:
         throw Failure("not a regular file: " + path);
     }
-    try {
-      takeLock(handle, onWait);
-      // The run before may have removed what it had created, while this one waited.
-      if (!stillNames(path, handle)) continue;
-    } catch (const LockWaitOver&) {
-      // The run that holds it opened it after this one made it: it is that run's now.
-      throw;
-    } catch (...) {
-      if (created) removeIfStillNamed(path, handle);
-      throw;
-    }
     if (created) noteMade(path);
+    // Not removed when this fails: without the lock, another run may be
+    // writing its entry into it.
+    takeLock(handle, wait);
+    // The run before may have removed what it had created, while this one waited.
+    if (!stillNames(path, handle)) continue;
+    // Another run that opened it first may have written its entry already.
+    struct stat now {};
+    if (fstat(handle.fd(), &now) != 0) failWithSystemError("fstat " + path);
+    if (now.st_size != 0) created = false;
     return std::make_unique<DiskUpdateFile>(std::move(handle), path, created, false);
   }
 }
@@ -188,8 +186,8 @@ void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 }
 
 std::pair<Lock, Lock> DiskFileSystem::lockFolders(std::string_view first, std::string_view second,
-                                                  const WaitNotice& onWait) {
-  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)), onWait);
+                                                  const LockWait& wait) {
+  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)), wait);
 }
 
 }  // namespace morvel

@@ -110,7 +110,7 @@ std::unique_ptr<InputFile> DiskFileSystem::openForReading(std::string_view dosPa
 }
 
 std::unique_ptr<UpdateFile> DiskFileSystem::openForUpdate(std::string_view dosPath,
-                                                          const WaitNotice& onWait) {
+                                                          const LockWait& wait) {
   const std::string path = hostPath(dosPath);
   // "NUL", "nul.txt", "C:\\LOGS\\NUL": the null device wherever the system reads one.
   if (const auto device = deviceNamed(path); device && isNullDevice(*device)) {
@@ -124,10 +124,16 @@ std::unique_ptr<UpdateFile> DiskFileSystem::openForUpdate(std::string_view dosPa
     // No delete access: a log viewer's or another logger's open lacks delete sharing.
     FileHandle handle =
         openOrFail(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, "open", false, &existed);
-    takeLock(handle, onWait);
+    // Not removed when this fails: without the lock, another run may be
+    // writing its entry into it.
+    takeLock(handle, wait);
     // The run before may have removed what it had created, while this one waited.
     if (!stillNames(path, handle)) continue;
-    return std::make_unique<DiskUpdateFile>(std::move(handle), path, !existed, false);
+    // Another run that opened it first may have written its entry already.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle.fd(), &size)) failWithSystemError("GetFileSizeEx " + path);
+    const bool created = !existed && size.QuadPart == 0;
+    return std::make_unique<DiskUpdateFile>(std::move(handle), path, created, false);
   }
 }
 
@@ -198,18 +204,18 @@ void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 }
 
 std::pair<Lock, Lock> DiskFileSystem::lockFolders(std::string_view first, std::string_view second,
-                                                  const WaitNotice& onWait) {
+                                                  const LockWait& wait) {
   // The lower identity first, whichever folder it is, so that no two runs
   // wait for each other; one lock when both are the same folder.
   const std::optional<FolderIdentity> one = folderIdentity(hostPath(first));
   std::optional<FolderIdentity> two = folderIdentity(hostPath(second));
   if (one && two && *one == *two) two.reset();
   if (one && two && *two < *one) {
-    FileHandle later = takeFolderLock(*two, onWait);
-    return {Lock(takeFolderLock(*one, onWait)), Lock(std::move(later))};
+    FileHandle later = takeFolderLock(*two, wait);
+    return {Lock(takeFolderLock(*one, wait)), Lock(std::move(later))};
   }
-  FileHandle earlier = one ? takeFolderLock(*one, onWait) : FileHandle();
-  return {Lock(std::move(earlier)), two ? Lock(takeFolderLock(*two, onWait)) : Lock()};
+  FileHandle earlier = one ? takeFolderLock(*one, wait) : FileHandle();
+  return {Lock(std::move(earlier)), two ? Lock(takeFolderLock(*two, wait)) : Lock()};
 }
 
 }  // namespace morvel

@@ -62,6 +62,12 @@ class DryUpdateFile final : public UpdateFile {
         bytes_(std::move(bytes)),
         made_(made),
         device_(device) {}
+  // As the run removes a log it made when no entry went in.
+  ~DryUpdateFile() override {
+    if (made_ && !written_) {
+      files_.step(DryRunFileSystem::Step(DryRunFileSystem::Step::Removed, hostPath_));
+    }
+  }
 
   std::uint64_t length() const override { return bytes_.size(); }
   std::string readAt(std::uint64_t offset, std::size_t count) const override {
@@ -81,6 +87,7 @@ class DryUpdateFile final : public UpdateFile {
     }
     files_.step(
         DryRunFileSystem::Step(DryRunFileSystem::Step::Entry, hostPath_, bytes.size(), offset));
+    written_ = true;
     if (device_) return;
     std::string after = bytes_;
     if (after.size() < end) after.resize(static_cast<std::size_t>(end));
@@ -94,6 +101,7 @@ class DryUpdateFile final : public UpdateFile {
   std::string bytes_;
   bool made_;
   bool device_;
+  bool written_ = false;
 };
 
 // A new file: its bytes are kept when it is closed.
@@ -192,6 +200,12 @@ void DryRunFileSystem::drop(const std::string& hostPath) {
   change.bytes.reset();
 }
 
+void DryRunFileSystem::heldLock(const std::string& hostPath) {
+  Step held(Step::LockHeld, hostPath);
+  held.holder = lockHolder(hostPath);
+  step(std::move(held));
+}
+
 void DryRunFileSystem::step(Step step) {
   steps_.push_back(std::move(step));
 }
@@ -261,7 +275,7 @@ std::unique_ptr<InputFile> DryRunFileSystem::openForReading(std::string_view dos
 }
 
 std::unique_ptr<UpdateFile> DryRunFileSystem::openForUpdate(std::string_view dosPath,
-                                                            const WaitNotice&) {
+                                                            const LockWait&) {
   const std::string path = hostPath(dosPath);
   if (const Change* change = changeAt(path); change && change->present) {
     return std::make_unique<DryUpdateFile>(*this, path, *change->bytes, change->made, false);
@@ -279,7 +293,7 @@ std::unique_ptr<UpdateFile> DryRunFileSystem::openForUpdate(std::string_view dos
       askOpenForWriting(path, WriteAccess::ReadWrite);
       // Never waited for: the check says that another run holds it, and goes on.
       const bool held = fileLockState(path) == LockState::HeldElsewhere;
-      if (held) step(Step(Step::LockHeld, path));
+      if (held) heldLock(path);
       std::string bytes;
       try {
         bytes = wholeFile(path);
@@ -342,10 +356,10 @@ void DryRunFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 }
 
 std::pair<Lock, Lock> DryRunFileSystem::lockFolders(std::string_view first, std::string_view second,
-                                                    const WaitNotice&) {
+                                                    const LockWait&) {
   for (const std::string_view folder : {first, second}) {
     const std::string path = hostPath(folder);
-    if (folderLockState(path) == LockState::HeldElsewhere) step(Step(Step::LockHeld, path));
+    if (folderLockState(path) == LockState::HeldElsewhere) heldLock(path);
   }
   return {};
 }

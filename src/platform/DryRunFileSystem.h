@@ -40,6 +40,7 @@ class DryRunFileSystem final : public FileSystem {
     std::uint64_t offset = 0;  // Entry
     std::uint64_t count = 1;   // Probed
     std::string lastPath;      // Probed
+    std::string holder;        // LockHeld: who, where the system tells
   };
 
   using FileSystem::FileSystem;
@@ -47,13 +48,13 @@ class DryRunFileSystem final : public FileSystem {
   void touch(std::string_view dosPath) override;
   std::unique_ptr<InputFile> openForReading(std::string_view dosPath) override;
   std::unique_ptr<UpdateFile> openForUpdate(std::string_view dosPath,
-                                            const WaitNotice& onWait) override;
+                                            const LockWait& wait) override;
   std::unique_ptr<OutputFile> createForWriting(std::string_view dosPath) override;
   void remove(std::string_view dosPath) override;
   void replace(std::string_view dosPath, std::string_view bytes) override;
   void removeLeftoverTemporaries(std::string_view dosFolder) override;
   std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
-                                    const WaitNotice& onWait) override;
+                                    const LockWait& wait) override;
   std::unique_ptr<Folder> folderAt(std::string_view dosFolder) override;
 
   const std::vector<Step>& steps() const { return steps_; }
@@ -85,6 +86,7 @@ class DryRunFileSystem final : public FileSystem {
   void put(const std::string& hostPath, std::string bytes, bool made);
   void drop(const std::string& hostPath);
   void step(Step step);
+  void heldLock(const std::string& hostPath);
   void probed(const std::string& hostPath);
 
   std::map<std::string, Change> changes_;

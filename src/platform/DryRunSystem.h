@@ -57,6 +57,10 @@ LockState folderLockState(const std::string& hostFolder);
 // Free where it cannot be asked.
 LockState fileLockState(const std::string& hostPath);
 
+// Who holds the lock on a file or folder, as the system tells it (the
+// process, its program and its user); empty where it does not tell.
+std::string lockHolder(const std::string& hostPath);
+
 // Opens a folder as the walk does, and fails as that open fails.
 void askOpenFolder(const std::string& hostFolder);
 

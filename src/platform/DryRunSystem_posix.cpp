@@ -1,14 +1,20 @@
 #include "platform/DryRunSystem.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/FileSystem.h"
 #include "platform/SafeOpen_posix.h"
@@ -207,6 +213,36 @@ LockState fileLockState(const std::string& hostPath) {
   const FileHandle file(fd);
   if (flock(fd, LOCK_SH | LOCK_NB) == 0) return LockState::Free;
   return errno == EWOULDBLOCK ? LockState::HeldElsewhere : LockState::Free;
+}
+
+// /proc/locks names the process that holds a flock on a file, by device
+// and inode: "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF".
+std::string lockHolder(const std::string& hostPath) {
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) != 0) return {};
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream words(line);
+    std::string number, kind, mode, access, pid, where;
+    words >> number >> kind >> mode >> access >> pid >> where;
+    if (kind != "FLOCK") continue;  // "->" marks a waiter
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (makedev(major, minor) != st.st_dev || inode != st.st_ino) continue;
+    std::string holder = "process " + pid;
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string program;
+    if (std::getline(comm, program) && !program.empty()) holder += ", " + program;
+    struct stat process {};
+    if (stat(("/proc/" + pid).c_str(), &process) == 0) {
+      const struct passwd* user = getpwuid(process.st_uid);
+      holder += ", user " + (user ? std::string(user->pw_name) : std::to_string(process.st_uid));
+    }
+    return holder;
+  }
+  return {};
 }
 
 void askOpenFolder(const std::string& hostFolder) {

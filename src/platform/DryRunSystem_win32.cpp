@@ -194,7 +194,7 @@ LockState folderLockState(const std::string& hostFolder) {
   try {
     takeFolderLock(
         {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow},
-        [](int) { throw Waited(); });
+        LockWait{[](int) { throw Waited(); }});
   } catch (const Waited&) {
     return LockState::HeldElsewhere;
   }
@@ -220,6 +220,10 @@ void askOpenFolder(const std::string& hostFolder) {
   const DWORD attributes = GetFileAttributesW(widePath(hostFolder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) failWithSystemError("open folder " + hostFolder);
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Failure("not a folder: " + hostFolder);
+}
+
+std::string lockHolder(const std::string&) {
+  return {};
 }
 
 }  // namespace morvel

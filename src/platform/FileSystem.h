@@ -53,7 +53,7 @@ class FileSystem {
   // Opens for reading and writing, creating a missing file, and holds an
   // exclusive lock on it until it is closed.
   virtual std::unique_ptr<UpdateFile> openForUpdate(std::string_view dosPath,
-                                                    const WaitNotice& onWait) = 0;
+                                                    const LockWait& wait) = 0;
   // Creates a new file for writing, never through a symbolic link; a file
   // found there is a failure.
   virtual std::unique_ptr<OutputFile> createForWriting(std::string_view dosPath) = 0;
@@ -71,7 +71,7 @@ class FileSystem {
   // keeps, so that no two runs wait for each other. The second is not held
   // when both are the same folder; neither is for a folder that is not there.
   virtual std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
-                                            const WaitNotice& onWait) = 0;
+                                            const LockWait& wait) = 0;
 
   // The folder at a DOS path, opened once for the walk.
   virtual std::unique_ptr<Folder> folderAt(std::string_view dosFolder) = 0;

@@ -114,7 +114,7 @@ TEST_F(FileSystemTest, LogWaitFollowsTheNameNotTheOldFile) {
   std::atomic<bool> waiting = false;
   std::thread other([&] {
     DiskFileSystem second(folder_.string());
-    const auto log = second.openForUpdate("A.LOG", [&](int) { waiting = true; });
+    const auto log = second.openForUpdate("A.LOG", {[&](int) { waiting = true; }});
     log->writeAndClose(log->length(), "second\r\n");
   });
   for (int i = 0; i < 500 && !waiting; ++i)

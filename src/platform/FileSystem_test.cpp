@@ -108,7 +108,7 @@ TEST_F(FileSystemTest, FolderLocksWaitForAnotherRun) {
   std::atomic<bool> through = false;
   std::thread other([&] {
     DiskFileSystem second(folder_.string());
-    auto locks = second.lockFolders(".", "netmail", [&](int) { ++notices; });
+    auto locks = second.lockFolders(".", "netmail", {[&](int) { ++notices; }});
     through = locks.first.held() && locks.second.held();
   });
   for (int i = 0; i < 500 && notices == 0; ++i)

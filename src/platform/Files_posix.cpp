@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
 
 namespace morvel {
@@ -108,11 +109,11 @@ void DiskUpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes)
 void DiskUpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
                              std::string_view saved, std::uint64_t written) {
   if (created_) {
-    struct stat named {};
+    // Still under its lock, and holding nothing but this run's bytes: only
+    // then may it go, and another run that waits for it finds its name gone.
     struct stat open {};
-    if (stat(hostPath_.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
-        named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
-      unlink(hostPath_.c_str());
+    if (fstat(fd, &open) == 0 && static_cast<std::uint64_t>(open.st_size) <= written) {
+      removeIfStillNamed(hostPath_, fd);
     }
     return;
   }

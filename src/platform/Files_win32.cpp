@@ -167,6 +167,10 @@ void DiskUpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes)
 void DiskUpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
                              std::string_view saved, std::uint64_t written) {
   if (created_) {
+    // Still under its lock, and holding nothing but this run's bytes: only
+    // then may it go, and another run that waits for it finds its name gone.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(fd, &size) || static_cast<std::uint64_t>(size.QuadPart) > written) return;
     if (removeByName(hostPath_, fd)) return;
     // Another program holds it open without delete sharing: empty, as it came.
     LARGE_INTEGER start{};

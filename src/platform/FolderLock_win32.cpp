@@ -9,7 +9,7 @@ namespace morvel {
 // A pipe in the one namespace that all sessions share, made only if no
 // instance of it exists: a mutex would have to be released by the thread
 // that took it, and a standard user cannot make one in "Global\".
-FileHandle takeFolderLock(const FolderIdentity& folder, const WaitNotice& onWait) {
+FileHandle takeFolderLock(const FolderIdentity& folder, const LockWait& wait) {
   wchar_t name[80];
   swprintf(name, 80, L"\\\\.\\pipe\\morvel-%08lx-%08lx%08lx", std::get<0>(folder),
            std::get<1>(folder), std::get<2>(folder));
@@ -30,7 +30,7 @@ FileHandle takeFolderLock(const FolderIdentity& folder, const WaitNotice& onWait
         }
         return LockAttempt::HeldElsewhere;
       },
-      onWait);
+      wait);
   return lock;
 }
 

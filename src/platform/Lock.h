@@ -1,14 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "dos/Failure.h"
 #include "platform/Files.h"
 
 namespace morvel {
 
-// How long a run waits for another run's lock: a run stopped while it holds
-// one (Ctrl-Z, SIGSTOP) must not stop every later run for ever.
+// How long a run waits for other runs' locks, in all: a run stopped while it
+// holds one (Ctrl-Z, SIGSTOP) must not stop every later run for ever.
 inline constexpr int kLockWaitSeconds = 60;
 
 // Told the whole seconds left, when a run starts to wait for a lock that
@@ -16,7 +18,28 @@ inline constexpr int kLockWaitSeconds = 60;
 // without the lock.
 using WaitNotice = std::function<void(int secondsLeft)>;
 
-// The other run held the lock for all of kLockWaitSeconds.
+// The end of a run's waiting, set by its first wait whatever it waits for:
+// a chain of runs behind a stopped one holds up none of them for longer.
+class WaitDeadline {
+ public:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point fromNow() {
+    if (!at_) at_ = Clock::now() + std::chrono::seconds(kLockWaitSeconds);
+    return *at_;
+  }
+
+ private:
+  std::optional<Clock::time_point> at_;
+};
+
+// How a lock is waited for: against the run's deadline (one of its own when
+// none is given), telling `notice` while it waits.
+struct LockWait {
+  WaitNotice notice;
+  WaitDeadline* deadline = nullptr;
+};
+
+// The other run held the lock until the deadline.
 class LockWaitOver : public Failure {
  public:
   using Failure::Failure;
@@ -36,19 +59,18 @@ class Lock {
   FileHandle handle_;
 };
 
-// Takes the exclusive lock on an open file or folder, waiting up to
-// kLockWaitSeconds for another run to let it go, and telling `onWait` while
-// it waits; LockWaitOver when that run does not. Where the file system
-// refuses locks as unsupported, the run goes on without one, as runs did
-// before there were locks.
-void takeLock(const FileHandle& handle, const WaitNotice& onWait);
+// Takes the exclusive lock on an open file or folder, waiting for another
+// run to let it go until the deadline; LockWaitOver when that run does not.
+// Where the file system refuses locks as unsupported, the run goes on
+// without one, as runs did before there were locks.
+void takeLock(const FileHandle& handle, const LockWait& wait);
 
 enum class LockAttempt { Taken, HeldElsewhere, Unsupported };
 // One try without waiting; any other error is a Failure. Each system's own.
 LockAttempt tryLock(const FileHandle& handle);
 
 // The wait of takeLock around any one try: again while another run holds
-// the lock, for kLockWaitSeconds at most.
-void waitForLock(const std::function<LockAttempt()>& attempt, const WaitNotice& onWait);
+// the lock, until the deadline.
+void waitForLock(const std::function<LockAttempt()>& attempt, const LockWait& wait);
 
 }  // namespace morvel

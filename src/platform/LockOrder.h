@@ -13,15 +13,15 @@ namespace morvel {
 // (nullopt) goes unlocked. `Folder` has a `handle` to lock and an `identity`.
 template <typename Folder>
 std::pair<Lock, Lock> lockInOrder(std::optional<Folder> one, std::optional<Folder> two,
-                                  const WaitNotice& onWait) {
+                                  const LockWait& wait) {
   if (one && two && one->identity == two->identity) two.reset();
   const bool swapped = one && two && two->identity < one->identity;
   if (swapped) {
-    takeLock(two->handle, onWait);
-    takeLock(one->handle, onWait);
+    takeLock(two->handle, wait);
+    takeLock(one->handle, wait);
   } else {
-    if (one) takeLock(one->handle, onWait);
-    if (two) takeLock(two->handle, onWait);
+    if (one) takeLock(one->handle, wait);
+    if (two) takeLock(two->handle, wait);
   }
   return {one ? Lock(std::move(one->handle)) : Lock(), two ? Lock(std::move(two->handle)) : Lock()};
 }

@@ -117,10 +117,10 @@ bool stillNames(const std::string& hostPath, const FileHandle& handle) {
   return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-void removeIfStillNamed(const std::string& hostPath, const FileHandle& handle) noexcept {
+void removeIfStillNamed(const std::string& hostPath, NativeFile file) noexcept {
   struct stat named {};
   struct stat open {};
-  if (stat(hostPath.c_str(), &named) == 0 && fstat(handle.fd(), &open) == 0 &&
+  if (stat(hostPath.c_str(), &named) == 0 && fstat(file, &open) == 0 &&
       named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
     unlink(hostPath.c_str());
   }

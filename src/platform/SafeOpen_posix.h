@@ -52,6 +52,6 @@ FolderStream openFolderStream(const std::string& hostFolder);
 bool stillNames(const std::string& hostPath, const FileHandle& handle);
 // Deletes the entry at `hostPath` when it is the open file, and only then;
 // quietly, for a Failure already on its way.
-void removeIfStillNamed(const std::string& hostPath, const FileHandle& handle) noexcept;
+void removeIfStillNamed(const std::string& hostPath, NativeFile file) noexcept;
 
 }  // namespace morvel

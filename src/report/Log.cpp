@@ -13,12 +13,27 @@ constexpr char kTextEnd = 0x1A;
 
 }  // namespace
 
+void lockLog(Run& run, const LockWait& wait) {
+  try {
+    run.log = run.platform.files().openForUpdate(run.context.logPath, wait);
+  } catch (const LockWaitOver&) {
+    throw;
+  } catch (const std::exception&) {
+    // A log that cannot be opened fails where the entry is written, after
+    // the rewrite, as it always has: its entry is all that it would lose.
+  }
+}
+
 void appendLogLines(Run& run, std::initializer_list<std::string_view> lines,
                     std::string_view status) {
-  WaitOnStatusLine wait(run, status);
-  const auto log = run.platform.files().openForUpdate(
-      run.context.logPath, status.empty() ? WaitNotice() : wait.notice());
-  wait.over();
+  if (!run.log) {
+    WaitOnStatusLine wait(run, status);
+    LockWait lockWait = wait.lockWait();
+    if (status.empty()) lockWait.notice = nullptr;
+    run.log = run.platform.files().openForUpdate(run.context.logPath, lockWait);
+    wait.over();
+  }
+  const std::unique_ptr<UpdateFile> log = std::move(run.log);
   const std::uint64_t length = log->length();
   std::uint64_t position = length;
   if (length > 0) {

@@ -62,17 +62,18 @@ void showStatus(Run& run, std::string_view text) {
   console.setColours(ScreenStyle::Normal);
 }
 
-WaitNotice WaitOnStatusLine::notice() {
-  return [this](int secondsLeft) {
+LockWait WaitOnStatusLine::lockWait() {
+  const WaitNotice notice = [this](int secondsLeft) {
     std::string text = std::string(kWaiting) + " (" + std::to_string(secondsLeft) + " s)";
     text.resize(kWaitingWidth, ' ');
     showStatus(run_, text);
     if (!waited_) {
       run_.console.announce(" " + std::string(kWaiting) + ", at most " +
-                            std::to_string(kLockWaitSeconds) + " s");
+                            std::to_string(secondsLeft) + " s");
     }
     waited_ = true;
   };
+  return {notice, &run_.waitDeadline};
 }
 
 void WaitOnStatusLine::over() {

@@ -27,8 +27,9 @@ class WaitOnStatusLine {
  public:
   WaitOnStatusLine(Run& run, std::string_view status) : run_(run), status_(status) {}
 
-  // For the lock: shows the wait when it begins.
-  WaitNotice notice();
+  // For the locks, against the run's one deadline: shows the wait when it
+  // begins and counts it down.
+  LockWait lockWait();
   // Shows `status` again after a wait; nothing when there was none.
   void over();
 

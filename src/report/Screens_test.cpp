@@ -155,7 +155,7 @@ TEST_F(Screens, WaitCountsDownOnTheStatusLineAndTellsThePlainOutputOnce) {
   console.clearScreen();
   showStatus(whole, kReadingStatus);
   WaitOnStatusLine wait(whole, kReadingStatus);
-  const WaitNotice notice = wait.notice();
+  const WaitNotice notice = wait.lockWait().notice;
   const struct {
     int seconds;
     const char* row;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/Console.h"
@@ -20,6 +21,12 @@ struct Run {
   RunContext context;
   // Held from the listing of the netmail folder to the rewrite in it.
   Lock netmailLock;
+  // The log, open and locked with the folders before the run changes
+  // anything, until its entry is written; none where it could not be opened
+  // then, or before the folders are locked.
+  std::unique_ptr<UpdateFile> log;
+  // One for all of the run's waits for other runs.
+  WaitDeadline waitDeadline;
   // What the error trap caught, for a reader of the run such as the check;
   // never shown, never logged.
   std::string trapped;

@@ -734,12 +734,14 @@ flock_refused() {
     expect_screen fatal_after "$reading"
     expect_names "$dir" seg.ctl netmail
     untouched_netmail
-    # The log this run made goes again when its lock fails.
+    # The log this run made stays, empty, when its lock fails: without the
+    # lock, another run may be writing its entry into it.
     setup flock_failed_on_a_new_log
     run shim flock 'SEG.LOG' FAULT_ERRNO=12
     expect_fired
     expect_screen fatal_after "$updating"
-    expect_names "$dir" seg.ctl netmail
+    expect_names "$dir" seg.ctl netmail SEG.LOG
+    [[ -s $dir/SEG.LOG ]] && fail "the log it made is not empty"
     expect_rewritten "$dir/netmail/18.msg"
 }
 no_message() { printf '\a\a\n Unable to locate any MNL messages\n'; }

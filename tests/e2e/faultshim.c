@@ -2,13 +2,15 @@
  * steered by the environment:
  *   FAULT_NAME   the file or folder name the faults are for (letter case
  *                ignored; a trailing * matches any name that begins so)
- *   FAULT_OP     lookup: the FAULT_NTH-th lookup by that name (stat, open,
+ *   FAULT_OP     one or more of these, separated by commas:
+ *                lookup: the FAULT_NTH-th lookup by that name (stat, open,
  *                opendir and kin; every one when FAULT_NTH is unset) fails
  *                with EIO
  *                write, fsync, close: that call fails with EIO on a file
  *                opened by that name (close closes it first)
  *                kill-at-fsync: SIGKILL at the flush of such a file
  *                stop-at-write: SIGSTOP at the first write of such a file
+ *                stop-at-flock: SIGSTOP before the first lock of such a file
  *                flock, fchmod: that call fails on such a file (a folder
  *                too) with the errno FAULT_ERRNO, a number
  *                link-after-unlink: once that name is deleted, FAULT_TARGET
@@ -46,9 +48,16 @@ static const char *env(const char *name) {
   return value && *value ? value : NULL;
 }
 
+/* FAULT_OP may name several, separated by commas. */
 static int op_is(const char *op) {
   const char *value = env("FAULT_OP");
-  return value && strcmp(value, op) == 0;
+  const size_t length = strlen(op);
+  while (value) {
+    if (strncmp(value, op, length) == 0 && (value[length] == ',' || value[length] == '\0')) return 1;
+    value = strchr(value, ',');
+    if (value) ++value;
+  }
+  return 0;
 }
 
 static const char *base_of(const char *path) {
@@ -209,6 +218,12 @@ static int refused(int fd, const char *op) {
   return 1;
 }
 int flock(int fd, int operation) {
+  static int stopped;
+  if (fd >= 0 && fd < MAX_FDS && marked[fd] && op_is("stop-at-flock") && !stopped) {
+    stopped = 1;
+    fired();
+    raise(SIGSTOP);
+  }
   return refused(fd, "flock") ? -1 : REAL(flock)(fd, operation);
 }
 int fchmod(int fd, mode_t mode) {

@@ -79,8 +79,13 @@ TEST_F(RunsAtOnce, WaitsForTheLogAndWritesAfterTheOthersEntry) {
   write("SEG.LOG", "old\r\n\x1A");
   DiskFileSystem other(folder_.string());
   const auto log = other.openForUpdate("SEG.LOG", {});
-  const RunOutcome outcome =
-      runWhileHeld([&] { log->writeAndClose(log->length() - 1, "other's entry\r\n"); });
+  const std::string message = read("netmail/1.msg");
+  const RunOutcome outcome = runWhileHeld([&] {
+    // The log's lock is taken with the folders', before the run changes anything.
+    EXPECT_EQ(read("netmail/1.msg"), message);
+    EXPECT_FALSE(exists("x.lax"));
+    log->writeAndClose(log->length() - 1, "other's entry\r\n");
+  });
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(read("SEG.LOG"),
             "old\r\nother's entry\r\nMorvel created Y2K message without error\r\n\r\n");
