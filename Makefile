@@ -32,7 +32,7 @@ WINDOWS_BUILD ?= build-windows
 # wine in a prefix of its own, quiet, without the .NET and HTML installers.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all build test test-packages demo package format check-format sanitize fuzz clean \
+.PHONY: all build test test-realtime test-packages demo package format check-format sanitize fuzz clean \
   windows windows-test windows-package test-arm64 test-armhf test-s390x
 
 all: build
@@ -72,7 +72,14 @@ run_ctest = cd $1 && mkdir -p Testing && \
 test: test-packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
-	@echo "cd $(BUILD) && ctest --output-on-failure -j $(JOBS)"; $(call run_ctest,$(BUILD)); exit $$status
+	@echo "cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE realtime"; \
+	  $(call run_ctest,$(BUILD),-LE realtime); exit $$status
+
+# The tests that wait out the 60-second lock limit on the real clock.
+test-realtime: build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	$(call run_ctest,$(BUILD),-L realtime); exit $$status
 
 # morvel.exe for 64-bit Windows, cross-built with mingw-w64.
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

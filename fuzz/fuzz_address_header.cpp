@@ -1,7 +1,6 @@
 // Two fuzzed addresses, split and built into the rewritten message. Parts out
 // of order and header words out of range are the expected failures.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     context.origin = morvel::splitAddress(originText);
     context.destination = morvel::splitAddress(destinationText);
-  } catch (const std::invalid_argument&) {
+  } catch (const morvel::AddressOutOfOrder&) {
     return 0;
   }
   check(context.origin.text == originText, "the address text changed");
@@ -41,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   try {
     bytes = morvel::storedMessageBytes(context);
-  } catch (const std::out_of_range&) {
+  } catch (const morvel::HeaderWordOutOfRange&) {
     return 0;
-  } catch (const std::invalid_argument&) {
+  } catch (const morvel::AddressOutOfOrder&) {
     return 0;
   }
   check(bytes.size() >= morvel::HeaderField::size + 2, "shorter than a header");

@@ -17,8 +17,8 @@
 
 #include "FuzzCheck.h"
 #include "dos/DosPath.h"
-#include "dos/Failure.h"
 #include "platform/DiskFileSystem.h"
+#include "text/Failure.h"
 #include "text/Text.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "dos/Failure.h"
 #include "netmail/MessageLocator.h"
+#include "text/Failure.h"
 #include "text/Text.h"
 #include "text/TextReader.h"
 

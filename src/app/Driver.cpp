@@ -5,12 +5,12 @@
 
 #include "config/CommandLine.h"
 #include "config/ControlFile.h"
-#include "dos/MessageName.h"
 #include "message/DateStamp.h"
 #include "message/SplitAddress.h"
 #include "message/StoredMessageWriter.h"
 #include "netmail/FolderScan.h"
 #include "netmail/MessageLocator.h"
+#include "report/Failures.h"
 #include "report/Log.h"
 #include "report/Screens.h"
 #include "run/Run.h"
@@ -22,11 +22,11 @@ void mainSequence(Run& run) {
   run.context.versionText = std::string(kVersionText);
   run.console.clearScreen();
   prepareRun(run);
-  showStatus(run, std::string(kRewritingStatus) + messageDigits(run.context.messageNumber) + " ");
+  showStatus(run, rewritingStatus(run.context.messageNumber));
   composeMessage(run);
   showStatus(run, kUpdatingLogStatus);
   updateLog(run);
-  showStatus(run, "Finished" + std::string(31, ' '));
+  showStatus(run, kFinishedStatus);
   showFinalScreen(run);
   endRun();
 }

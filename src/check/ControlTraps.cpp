@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <stdexcept>
 
 #include "message/SplitAddress.h"
 #include "text/Text.h"
@@ -12,7 +11,6 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kShortestAbbreviation = 3;
-constexpr std::string_view kBlankOrTab = " \t";
 
 std::string named(ControlKeyword keyword) {
   return std::string(keywordName(keyword));
@@ -148,7 +146,7 @@ void trapAddress(ControlKeyword keyword, const std::string& address, const std::
                  const std::string& zone, int line, CheckReport& report, bool& usable) {
   try {
     splitAddress(address);
-  } catch (const std::invalid_argument&) {
+  } catch (const AddressOutOfOrder&) {
     const bool noZone = address.find(':') == std::string::npos;
     const char* fault = noZone                                   ? " has no zone"
                         : address.find('/') == std::string::npos ? " has no node"

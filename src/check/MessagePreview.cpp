@@ -1,7 +1,6 @@
 #include "check/MessagePreview.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 #include "dos/MessageName.h"
 #include "message/MessageHeader.h"
@@ -9,23 +8,6 @@
 
 namespace morvel {
 namespace {
-
-struct Word {
-  const char* name;
-  std::size_t offset;
-  const std::string FidoAddress::*part;  // nothing: not taken from an address
-  bool fromOrigin;
-};
-
-// In the order the header is built.
-constexpr Word kWords[] = {
-    {"destNode", HeaderField::destNode, &FidoAddress::node, false},
-    {"origNode", HeaderField::origNode, &FidoAddress::node, true},
-    {"destNet", HeaderField::destNet, &FidoAddress::net, false},
-    {"origNet", HeaderField::origNet, &FidoAddress::net, true},
-    {"origZone", HeaderField::origZone, &FidoAddress::zone, true},
-    {"destZone", HeaderField::destZone, nullptr, false},
-};
 
 std::string parts(const FidoAddress& address) {
   std::string text = "zone " + visible(address.zone) + ", net " + visible(address.net) + ", node " +
@@ -37,13 +19,13 @@ std::string parts(const FidoAddress& address) {
 // Names each word that does not fit, with the line its text came from.
 bool wordsFit(const RunContext& context, const ControlReading& reading, CheckReport& report) {
   bool fit = true;
-  for (const Word& word : kWords) {
+  for (const AddressWord& word : kAddressWords) {
     if (!word.part) continue;
     const FidoAddress& address = word.fromOrigin ? context.origin : context.destination;
     MessageHeader scratch{};
     try {
       putHeaderWord(scratch, word.offset, address.*word.part);
-    } catch (const std::out_of_range&) {
+    } catch (const HeaderWordOutOfRange&) {
       report.trap(reading.lineOf[word.fromOrigin ? kNetAddress : kSubmit],
                   std::string(word.name) + " " + visible(address.*word.part) +
                       " does not fit a header word (0 to 65535)");
@@ -71,7 +53,7 @@ void nameWordsThatDoNotFit(RunContext context, const ControlReading& reading, Ch
   try {
     context.origin = splitAddress(context.settings.netAddress);
     context.destination = splitAddress(context.settings.submitAddress);
-  } catch (const std::invalid_argument&) {
+  } catch (const AddressOutOfOrder&) {
     return;  // already named with the values
   }
   if (!wordsFit(context, reading, report)) {
@@ -95,9 +77,10 @@ void previewMessage(const RunContext& context, std::string_view written, const s
               parts(context.destination));
   for (const bool origin : {true, false}) {
     std::string words = origin ? "origin words:" : "destination words:";
-    for (const Word& word : kWords) {
+    for (const AddressWord& word : kAddressWords) {
       if (word.fromOrigin != origin) continue;
-      words += std::string(" ") + word.name + " " + std::to_string(headerWord(bytes, word.offset));
+      words.append(" ").append(word.name).append(" ");
+      words += std::to_string(headerWord(bytes, word.offset));
     }
     report.item(words);
   }

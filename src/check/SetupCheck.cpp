@@ -11,7 +11,6 @@
 #include "config/CommandLine.h"
 #include "config/ControlFile.h"
 #include "console/Console.h"
-#include "dos/Failure.h"
 #include "dos/MessageName.h"
 #include "netmail/FolderScan.h"
 #include "platform/DryRunPlatform.h"
@@ -21,6 +20,7 @@
 #include "report/Screens.h"
 #include "run/HeaderLayout.h"
 #include "run/Run.h"
+#include "text/Failure.h"
 #include "text/Text.h"
 
 namespace morvel {
@@ -34,7 +34,6 @@ constexpr std::size_t kShownSteps = 14;
 // A gap of missing numbers this long below a message is worth a word: a stray
 // high number makes the walk probe each one.
 constexpr std::uint64_t kStrayGap = 1000;
-constexpr std::string_view kFatalLine = "FATAL ERROR";
 constexpr std::string_view kLogMark = "LOG:";
 
 std::string describe(const EntryState& entry) {
@@ -162,7 +161,7 @@ class SetupCheck {
     if (!mapped("control file", controlPath_)) return;
     const EntryState entry = files_.state(controlPath_);
     report_.item("  " + describe(entry));
-    if (entry.kind != EntryState::File || entry.size < 2) return;
+    if (entry.kind != EntryState::File || entry.size < kShortestControlFile) return;
     const auto file = files_.openUntouched(controlPath_);
     reading_ = readControlTraps(*file, report_);
     settings_ = settingsFrom(reading_.values);
@@ -342,7 +341,7 @@ class SetupCheck {
   void ending(const Run& run, const Console& console, const DryRunFileSystem& files) {
     const std::string status(trimBlanks(console.rowText(3)));
     const std::string alert(trimBlanks(console.rowText(2)));
-    if (status == "Finished") {
+    if (status == trimBlanks(kFinishedStatus)) {
       const std::string path =
           messagePath(run.context.settings.messagesDir, run.context.messageNumber);
       for (const Step& step : files.steps()) {
@@ -358,7 +357,7 @@ class SetupCheck {
       return;
     }
     for (int row = 1; row <= Console::kRows; ++row) {
-      if (trimBlanks(console.rowText(row)) != kFatalLine) continue;
+      if (trimBlanks(console.rowText(row)) != trimBlanks(kFatalErrorLine)) continue;
       const std::string stage = stageOf(status, run);
       if (stage.starts_with("Rewriting")) nameWordsThatDoNotFit(run.context, reading_, report_);
       if (stage == trimBlanks(kReadingStatus)) controlFileAdvice(run);
@@ -386,7 +385,7 @@ class SetupCheck {
       if (row.starts_with(trimBlanks(status))) return std::string(trimBlanks(status));
     }
     if (row.starts_with(kRewritingStatus)) {
-      return std::string(kRewritingStatus) + messageDigits(run.context.messageNumber);
+      return trimBlanks(rewritingStatus(run.context.messageNumber));
     }
     return row;
   }

@@ -101,7 +101,7 @@ TEST_F(RunTest, ComspecVerdictsAgreeWithTheRun) {
     }
     EXPECT_EQ(verdict.rfind(c.verdict, 0), 0u) << verdict;
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    EXPECT_EQ(outcome.row(5), "     FATAL ERROR") << c.comspec;
+    EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files")) << c.comspec;
     EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg")) << c.comspec;
   }
 }

@@ -135,7 +135,7 @@ TEST_P(CompilerSetup, TheCompilersOwnFileGetsTheRunsVerdict) {
     EXPECT_TRUE(verdictOf(lines).starts_with(
         "A run would fail: the fatal screen, under \"Rewriting nessage number "))
         << verdictOf(lines);
-    EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+    EXPECT_TRUE(fatalScreenUnder(outcome, "Rewriting nessage number " + std::to_string(number)));
     EXPECT_EQ(read(name), original);
     return;
   }
@@ -167,7 +167,8 @@ TEST_P(CompilerSetup, WithoutItsCommentsTheCheckAndTheRunAgree) {
   if (setup == "hub") {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(mentions(lines, "the SUBMIT address \"442/0\" has no zone"));
-    EXPECT_EQ(run("fixed.ctl LOG:seg.log").row(5), "     FATAL ERROR");
+    EXPECT_TRUE(fatalScreenUnder(run("fixed.ctl LOG:seg.log"),
+                                 "Rewriting nessage number " + std::to_string(number)));
     EXPECT_EQ(read(name), original);
     return;
   }

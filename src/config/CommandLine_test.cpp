@@ -183,7 +183,7 @@ TEST_F(CommandLine, UpperCasedPathsStillFindTheFilesAndNameTheNewLog) {
   write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
   const RunOutcome outcome = run("seg.ctl log:seg.log");
   EXPECT_EQ(endingOf(outcome.console), Ending::Finished);
-  EXPECT_EQ(read("SEG.LOG"), "Morvel created Y2K message without error\r\n\r\n");
+  EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
 }
 
 // Whatever bytes arrive, the run ends on one of its screens.

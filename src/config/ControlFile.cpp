@@ -10,8 +10,6 @@
 namespace morvel {
 namespace {
 
-constexpr std::string_view kBlankOrTab = " \t";
-
 void endWithBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
@@ -89,7 +87,7 @@ void readControlFile(Run& run) {
     const auto file = files.openForReading(path);
     const auto length = file->length();
     file->close();
-    if (length < 2) failNoControlFile(run);
+    if (length < kShortestControlFile) failNoControlFile(run);
   }
   const auto file = files.openForReading(path);
   auto settings = readControlSettings(*file);

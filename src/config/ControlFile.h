@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -74,8 +75,12 @@ ControlValues readControlValues(ByteSource& bytes, const ControlLineSeen& seen =
 // empty.
 std::optional<ControlSettings> readControlSettings(ByteSource& bytes);
 
-// Checks the control file is there with at least 2 bytes (failNoControlFile
-// otherwise), reads it into settings, or ends on the fatal screen.
+// A control file shorter than this is taken as none.
+inline constexpr std::uint64_t kShortestControlFile = 2;
+
+// Checks the control file is there with at least kShortestControlFile bytes
+// (failNoControlFile otherwise), reads it into settings, or ends on the fatal
+// screen.
 void readControlFile(Run& run);
 
 }  // namespace morvel

@@ -175,17 +175,6 @@ TEST(ControlBase, TheCompilersOwnLinesGiveTheirValues) {
 
 // Whole runs: what the user sees of a control file that is missing or unusable.
 
-const std::string kRequest = " Please send a copy of your .CTL file to the author.";
-
-void expectFatalScreen(const RunOutcome& outcome) {
-  EXPECT_EQ(outcome.row(3), " Reading Config files");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(6), " Program Terminated");
-  EXPECT_TRUE(outcome.coloured(5, 1, 20, ScreenStyle::Alert));
-  EXPECT_EQ(outcome.row(9), kRequest);
-  EXPECT_EQ(outcome.bells, 2);
-}
-
 class ControlRun : public RunTest {};
 
 TEST_F(ControlRun, TooShortControlFileEndsOnItsOwnScreen) {
@@ -234,7 +223,7 @@ TEST_F(ControlRun, PathOf53FitsRowTwoAnd54StartsRowThree) {
 TEST_F(ControlRun, TwoByteControlFileWithoutKeywordsIsFatal) {
   write("SEG.CTL", "\r\n");
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-  expectFatalScreen(outcome);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files"));
   EXPECT_FALSE(exists("SEG.LOG"));
   EXPECT_FALSE(exists("seg.log"));
 }
@@ -244,7 +233,7 @@ TEST_F(ControlRun, MissingKeywordIsFatalAndLogsNothing) {
   write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
   write("seg.log", "earlier\r\n");
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-  expectFatalScreen(outcome);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files"));
   EXPECT_EQ(read("seg.log"), "earlier\r\n");
   EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
   EXPECT_FALSE(exists("x.lax")) << "the folder was never listed";
@@ -280,8 +269,8 @@ TEST_P(CompilerControlFile, ReadsAsItsPlainCopy) {
     write("compiler.ctl", bytes);
     const RunOutcome outcome = run("compiler.ctl LOG:seg.log");
     if (fatal) {
-      EXPECT_EQ(outcome.row(3), " Rewriting nessage number 1") << "the split of SUBMIT fails";
-      EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
+      EXPECT_TRUE(fatalScreenUnder(outcome, "Rewriting nessage number 1"))
+          << "the split of SUBMIT fails";
       EXPECT_EQ(read("netmail/1.msg"), message);
       EXPECT_FALSE(exists("SEG.LOG"));
       continue;
@@ -303,7 +292,7 @@ TEST_F(ControlRun, LineFeedOnlyControlFileIsRead) {
   write("netmail/1.msg", fixture("compiler/plain/netmail/1.msg"));
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_EQ(outcome.row(3), " Finished");
-  EXPECT_EQ(read("SEG.LOG"), "Morvel created Y2K message without error\r\n\r\n");
+  EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
   EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel");
 }
 

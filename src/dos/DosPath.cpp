@@ -1,6 +1,6 @@
 #include "dos/DosPath.h"
 
-#include "dos/Failure.h"
+#include "text/Failure.h"
 
 namespace morvel {
 namespace {

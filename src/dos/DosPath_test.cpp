@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/Failure.h"
+#include "text/Failure.h"
 
 namespace morvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dos/Failure.h"
+#include "text/Failure.h"
 #include "text/Text.h"
 
 namespace morvel {

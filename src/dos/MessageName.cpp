@@ -14,8 +14,12 @@ std::string messageDigits(float messageNumber) {
   return std::to_string(static_cast<long long>(messageNumber));
 }
 
+std::string messageFileName(float messageNumber) {
+  return messageDigits(messageNumber) + std::string(kExtension);
+}
+
 std::string messagePath(std::string_view messagesDir, float messageNumber) {
-  return std::string(messagesDir) + messageDigits(messageNumber) + std::string(kExtension);
+  return std::string(messagesDir) + messageFileName(messageNumber);
 }
 
 std::optional<MessageName> parseMessageName(std::string_view name) {
@@ -33,15 +37,15 @@ std::optional<MessageName> parseMessageName(std::string_view name) {
   for (std::size_t i = 0; i < kExtension.size(); ++i) {
     if (extension[i] == kExtension[i]) continue;
     if (upperCased(extension[i]) != kExtension[i]) return std::nullopt;
-    parsed.spelling |= 1 << (kExtension.size() - 1 - i);
+    parsed.extensionCase |= 1 << (kExtension.size() - 1 - i);
   }
   return parsed;
 }
 
-std::string spelt(std::uint32_t number, int spelling) {
+std::string nameWithCase(std::uint32_t number, int extensionCase) {
   std::string name = std::to_string(number) + std::string(kExtension);
   for (int letter = 0; letter < 3; ++letter) {
-    if (spelling & (4 >> letter)) name[name.size() - 3 + letter] += 'a' - 'A';
+    if (extensionCase & (4 >> letter)) name[name.size() - 3 + letter] += 'a' - 'A';
   }
   return name;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "run/RunContext.h"
 #include "text/NumericValue.h"
@@ -11,10 +10,11 @@ namespace morvel {
 namespace {
 
 unsigned char byteOf(double part) {
-  // A number with a half rounds to the even neighbour (2.5 gives 2): the
-  // rounding that messages written before have always had.
+  // An address part may read as a fraction ("125E-1" as 12.5): the byte is the
+  // nearest whole number, a half going to the even neighbour (2.5 gives 2,
+  // 3.5 gives 4), so that a control file gives the words it has always given.
   const double rounded = std::nearbyint(part);
-  if (!(rounded >= 0 && rounded <= 255)) throw std::out_of_range("header word out of range");
+  if (!(rounded >= 0 && rounded <= 255)) throw HeaderWordOutOfRange("header word out of range");
   return static_cast<unsigned char>(rounded);
 }
 
@@ -43,11 +43,11 @@ MessageHeader buildHeader(const RunContext& context) {
   putText(header, HeaderField::toUserName, "Coordinator");
   putText(header, HeaderField::subject, std::string_view(context.subject).substr(0, kSubjectRoom));
   putText(header, HeaderField::dateTime, context.dateStamp.substr(0, 19));
-  putHeaderWord(header, HeaderField::destNode, context.destination.node);
-  putHeaderWord(header, HeaderField::origNode, context.origin.node);
-  putHeaderWord(header, HeaderField::destNet, context.destination.net);
-  putHeaderWord(header, HeaderField::origNet, context.origin.net);
-  putHeaderWord(header, HeaderField::origZone, context.origin.zone);
+  for (const AddressWord& word : kAddressWords) {
+    if (!word.part) continue;
+    const FidoAddress& address = word.fromOrigin ? context.origin : context.destination;
+    putHeaderWord(header, word.offset, address.*word.part);
+  }
   putHeaderWord(header, HeaderField::attribute,
                 static_cast<double>(kBaseAttribute + context.settings.attributeExtra));
   return header;

@@ -128,7 +128,8 @@ TEST(MessageHeader, AWordOutsideSixteenBitsFails) {
            {"2:250/1", "2:-24/0"},
            {"2:250/7e4", "2:24/0"},
        }) {
-    EXPECT_ANY_THROW(buildHeader(contextFor(origin, destination))) << origin << " " << destination;
+    EXPECT_THROW(buildHeader(contextFor(origin, destination)), HeaderWordOutOfRange)
+        << origin << " " << destination;
   }
 }
 
@@ -148,7 +149,7 @@ TEST(MessageHeader, WordsAreLowByteFirstWithHalvesToEven) {
   }
   for (double value : {65536.0, 65535.6, 255.5 + 65280, -1.0, -0.4}) {
     MessageHeader header{};
-    EXPECT_ANY_THROW(putHeaderWord(header, 166, value)) << value;
+    EXPECT_THROW(putHeaderWord(header, 166, value), HeaderWordOutOfRange) << value;
   }
 }
 

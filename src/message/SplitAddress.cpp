@@ -1,7 +1,6 @@
 #include "message/SplitAddress.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace morvel {
 namespace {
@@ -14,12 +13,12 @@ Position positionOf(std::string_view text, char separator) {
 }
 
 std::string_view firstBytes(std::string_view text, Position count) {
-  if (count < 0) throw std::invalid_argument("address parts out of order");
+  if (count < 0) throw AddressOutOfOrder("address parts out of order");
   return text.substr(0, static_cast<std::size_t>(count));
 }
 
 std::string_view lastBytes(std::string_view text, Position count) {
-  if (count < 0) throw std::invalid_argument("address parts out of order");
+  if (count < 0) throw AddressOutOfOrder("address parts out of order");
   return text.substr(text.size() -
                      std::min<std::size_t>(text.size(), static_cast<std::size_t>(count)));
 }

@@ -3,11 +3,18 @@
 #include <string_view>
 
 #include "run/FidoAddress.h"
+#include "text/Failure.h"
 
 namespace morvel {
 
-// Cuts zone:net/node.point at the first ":", "/" and "." of the whole text.
-// Throws std::invalid_argument when they do not stand in that order.
+// The separators of an address missing or not in the order ":", "/", ".".
+class AddressOutOfOrder : public Failure {
+ public:
+  using Failure::Failure;
+};
+
+// Cuts zone:net/node.point at the first ":", "/" and "." of the whole text,
+// or throws AddressOutOfOrder.
 FidoAddress splitAddress(std::string_view address);
 
 }  // namespace morvel

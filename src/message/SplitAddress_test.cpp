@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 namespace morvel {
@@ -51,7 +50,7 @@ TEST(AddressSplitting, FailsWhenTheSeparatorsAreMissingOrOutOfOrder) {
            "12",
            ".",
        }) {
-    EXPECT_THROW(splitAddress(address), std::invalid_argument) << '"' << address << '"';
+    EXPECT_THROW(splitAddress(address), AddressOutOfOrder) << '"' << address << '"';
   }
 }
 

@@ -114,8 +114,8 @@ TEST_F(StoredMessageWriter, FailedRunLeavesTheCompilersMessageAsItWas) {
     writeControlFile("SEG.CTL", c.origin, c.submit);
     const auto before = snapshot();
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    EXPECT_EQ(outcome.row(5), "     FATAL ERROR") << c.origin << " " << c.submit;
-    EXPECT_EQ(outcome.row(3), " Rewriting nessage number 1");
+    EXPECT_TRUE(fatalScreenUnder(outcome, "Rewriting nessage number 1"))
+        << c.origin << " " << c.submit;
     EXPECT_EQ(snapshot(), before) << c.origin << " " << c.submit;
     EXPECT_FALSE(anyTemporary(path("netmail")));
   }

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <string>
 
-#include "dos/Failure.h"
+#include "dos/ListingCommand.h"
 #include "dos/MessageName.h"
 #include "platform/CommandInterpreter.h"
 #include "report/Failures.h"
 #include "report/Log.h"
 #include "report/Screens.h"
 #include "run/Run.h"
+#include "text/Failure.h"
 #include "text/NumericValue.h"
 
 namespace morvel {
@@ -35,10 +36,6 @@ float highestListedNumber(TextReader& listing, float start) {
   return highest;
 }
 
-std::string listingCommand(std::string_view messagesDir) {
-  return "dir " + std::string(messagesDir) + "*.MSG>" + std::string(kListingFile);
-}
-
 void scanNetmailFolder(Run& run) {
   FileSystem& files = run.platform.files();
   const std::string& messagesDir = run.context.settings.messagesDir;
@@ -55,7 +52,7 @@ void scanNetmailFolder(Run& run) {
   touchFile(files, kListingFile);
   files.remove(kListingFile);
 
-  const std::string command = listingCommand(messagesDir);
+  const std::string command = formatListingCommand(messagesDir, kListingFile);
   if (command.size() > kLongestCommand) throw Failure("listing command too long");
   runInterpreterCommand(run.platform, command);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "text/TextReader.h"
@@ -15,9 +14,6 @@ inline constexpr std::string_view kListingFile = "x.lax";
 
 // The longest command the interpreter is given.
 inline constexpr std::size_t kLongestCommand = 124;
-
-// The command that lists the netmail folder's messages into the listing file.
-std::string listingCommand(std::string_view messagesDir);
 
 // The highest message number above `start` at the start of a listing's file
 // lines, in single precision; `start` when there is none.

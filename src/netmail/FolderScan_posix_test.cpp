@@ -13,7 +13,7 @@ TEST_F(FolderScan, InterpreterThatCannotStartIsFatal) {
     writeCompilerMessage("netmail/1.msg");
     platform_.comspecSetting = comspec;
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    expectFatalScreen(outcome);
+    EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files")) << comspec;
     EXPECT_FALSE(exists("SEG.LOG")) << comspec;
     EXPECT_FALSE(exists("x.lax")) << comspec;
   }
@@ -27,7 +27,7 @@ TEST_F(FolderScan, InterpreterThatLeavesNoListingIsFatal) {
   platform_.comspecSetting = writeInterpreter("exit 0\n");
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
   EXPECT_FALSE(exists("x.lax"));
-  expectFatalScreen(outcome);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files"));
   EXPECT_FALSE(exists("SEG.LOG"));
   EXPECT_EQ(read("netmail/1.msg"), fixture("compiler/plain/netmail/1.msg"));
 }
@@ -57,7 +57,7 @@ TEST_F(FolderScan, FolderThatCouldNameMoreIsRefusedBeforeTheInterpreterStarts) {
     writeControlFile("SEG.CTL", "2:442/0", "2:24/0", folder);
     platform_.comspecSetting = writeInterpreter("touch started\n");
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    expectFatalScreen(outcome);
+    EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files")) << folder;
     EXPECT_FALSE(exists("started")) << folder;
   }
 }

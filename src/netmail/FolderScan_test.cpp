@@ -99,7 +99,7 @@ TEST_F(FolderScan, ListingCommandOf124BytesRunsAnd125IsFatal) {
   const std::string longer(109, 'n');
   writeControlFile("SEG.CTL", "2:442/0", "2:24/0", longer);
   writeCompilerMessage(longer + "/1.msg");
-  expectFatalScreen(run("seg.ctl LOG:seg.log"));
+  EXPECT_TRUE(fatalScreenUnder(run("seg.ctl LOG:seg.log"), "Reading Config files"));
   EXPECT_EQ(read(longer + "/1.msg"), fixture("compiler/plain/netmail/1.msg"));
   EXPECT_FALSE(exists("x.lax"));
 }

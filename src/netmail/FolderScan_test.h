@@ -38,12 +38,4 @@ inline void expectNoMessageScreen(const RunOutcome& outcome) {
   EXPECT_EQ(outcome.bells, 2);
 }
 
-inline void expectFatalScreen(const RunOutcome& outcome) {
-  EXPECT_EQ(outcome.row(3), " Reading Config files");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(6), " Program Terminated");
-  EXPECT_EQ(outcome.row(9), " Please send a copy of your .CTL file to the author.");
-  EXPECT_EQ(outcome.bells, 2);
-}
-
 }  // namespace morvel::testing

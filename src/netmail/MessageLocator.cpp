@@ -1,16 +1,16 @@
 #include "netmail/MessageLocator.h"
 
-#include "dos/Failure.h"
 #include "dos/MessageName.h"
 #include "report/Failures.h"
 #include "run/Run.h"
+#include "text/Failure.h"
 #include "text/TextReader.h"
 
 namespace morvel {
 
 std::string subjectOf(std::string_view messageStart) {
   std::string subject;
-  for (std::size_t offset = kSubjectOffset;; ++offset) {
+  for (std::size_t offset = HeaderField::subject;; ++offset) {
     if (offset > kLastSubjectOffset) throw Failure("subject does not end");
     if (offset >= messageStart.size() || messageStart[offset] == '\0') return subject;
     subject += messageStart[offset];
@@ -25,7 +25,7 @@ void locateCompilerMessage(Run& run) {
   RunContext& context = run.context;
   const auto folder = run.platform.files().folderAt(context.settings.messagesDir);
   while (context.messageNumber > 0) {
-    Folder::Entry entry = folder->touchAndOpen(messageDigits(context.messageNumber) + ".MSG");
+    Folder::Entry entry = folder->touchAndOpen(messageFileName(context.messageNumber));
     if (entry.file->length() == 0) {
       entry.file->close();
       folder->remove(entry.name);

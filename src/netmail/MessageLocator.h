@@ -4,17 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "run/HeaderLayout.h"
+
 namespace morvel {
 
 struct Run;
 class TextReader;
 
-inline constexpr std::size_t kSubjectOffset = 72;
 // The subject is searched no further than the largest 16-bit signed offset,
 // so that a header without its NUL ends the run instead of reading on.
 inline constexpr std::size_t kLastSubjectOffset = 32'766;
 
-// The subject of a stored message from its first bytes: from kSubjectOffset
+// The subject of a stored message from its first bytes: from HeaderField::subject
 // up to the first NUL, reads past the end giving NUL. A Failure when it has
 // not ended by kLastSubjectOffset.
 std::string subjectOf(std::string_view messageStart);

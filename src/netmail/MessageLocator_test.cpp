@@ -5,9 +5,9 @@
 #include <string>
 
 #include "RunFixture.h"
-#include "dos/Failure.h"
 #include "netmail/FolderScan.h"
 #include "netmail/MessageLocator_test.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 namespace {
@@ -170,9 +170,7 @@ TEST_F(Locator, FirstByte1AIsFatal) {
   const std::string broken = "\x1A" + compilerMessage().substr(1);
   write("netmail/2.msg", broken);
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(6), " Program Terminated");
-  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files"));
   EXPECT_EQ(read("netmail/2.msg"), broken);
   EXPECT_EQ(read("netmail/1.msg"), compilerMessage());
   EXPECT_FALSE(exists("SEG.LOG"));

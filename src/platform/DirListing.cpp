@@ -2,6 +2,8 @@
 // a reader that must leave the disk alone.
 #include "platform/DirListing.h"
 
+#include "dos/ListingLines.h"
+
 namespace morvel {
 namespace {
 
@@ -21,6 +23,28 @@ class TextSink : public ByteSink {
 };
 
 }  // namespace
+
+void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
+                ByteSink& listing) {
+  const ListingPattern wanted(pattern);
+  const std::string hostFolder = files.hostPath(folder);
+  listing.write(listingHeader(folder));
+  unsigned long long count = 0;
+  unsigned long long total = 0;
+  FileLine line;
+  forEachEntry(files, hostFolder, [&](const ListedEntry& entry) {
+    const auto name = shortName(entry.name());
+    if (!name || !wanted.matches(*name)) return;
+    const auto file = entry.file();
+    if (!file) return;
+    listing.write(
+        std::string_view(line.data(), fillFileLine(line, *name, file->size, file->written)));
+    ++count;
+    total += file->size;
+  });
+  listing.write(count == 0 ? std::string(kFileNotFound)
+                           : listingSummary(count, total, freeBytes(hostFolder)));
+}
 
 void writeDirListing(FileSystem& files, std::string_view folder, std::string_view pattern,
                      std::string_view target) {

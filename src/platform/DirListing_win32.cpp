@@ -26,37 +26,41 @@ std::tm localTimeOf(const FILETIME& written) {
   return shown;
 }
 
+class FoundEntry final : public ListedEntry {
+ public:
+  explicit FoundEntry(const WIN32_FIND_DATAW& found)
+      : found_(found), name_(wideToAnsi(found.cFileName)) {}
+
+  std::string_view name() const override { return name_; }
+  std::optional<ListedFile> file() const override {
+    if (found_.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+      return std::nullopt;
+    }
+    ListedFile file;
+    file.size = static_cast<unsigned long long>(found_.nFileSizeHigh) << 32 | found_.nFileSizeLow;
+    file.written = localTimeOf(found_.ftLastWriteTime);
+    return file;
+  }
+
+ private:
+  const WIN32_FIND_DATAW& found_;
+  std::string name_;
+};
+
+}  // namespace
+
 unsigned long long freeBytes(const std::string& hostFolder) {
   ULARGE_INTEGER available{};
   if (!GetDiskFreeSpaceExW(widePath(hostFolder).c_str(), &available, nullptr, nullptr)) return 0;
   return available.QuadPart;
 }
 
-}  // namespace
-
-void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
-                ByteSink& listing) {
-  const ListingPattern wanted(pattern);
-  std::string hostFolder = files.hostPath(folder);
-  if (hostFolder.back() != '\\' && hostFolder.back() != '/') hostFolder += '\\';
-  listing.write(listingHeader(folder));
-
-  unsigned long long count = 0;
-  unsigned long long total = 0;
-  FileLine line;
-  forEachFound(hostFolder + "*", [&](const WIN32_FIND_DATAW& found) {
-    const auto name = shortName(wideToAnsi(found.cFileName));
-    if (!name || !wanted.matches(*name)) return;
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return;
-    const unsigned long long size =
-        static_cast<unsigned long long>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
-    const std::tm local = localTimeOf(found.ftLastWriteTime);
-    listing.write(std::string_view(line.data(), fillFileLine(line, *name, size, local)));
-    ++count;
-    total += size;
-  });
-  listing.write(count == 0 ? std::string(kFileNotFound)
-                           : listingSummary(count, total, freeBytes(hostFolder)));
+// The file system ignores letter case itself: no index of names to keep.
+void forEachEntry(FileSystem&, const std::string& hostFolder,
+                  const std::function<void(const ListedEntry&)>& each) {
+  std::string pattern = hostFolder;
+  if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+  forEachFound(pattern + "*", [&](const WIN32_FIND_DATAW& found) { each(FoundEntry(found)); });
 }
 
 }  // namespace morvel

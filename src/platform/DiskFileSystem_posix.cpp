@@ -9,12 +9,12 @@
 #include <tuple>
 
 #include "dos/DosPath.h"
+#include "dos/TemporaryName.h"
 #include "platform/FolderPass.h"
 #include "platform/LeftoverTemporaries.h"
 #include "platform/LockOrder.h"
 #include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
-#include "platform/TemporaryName.h"
 #include "text/Text.h"
 
 namespace morvel {
@@ -187,7 +187,11 @@ void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 
 std::pair<Lock, Lock> DiskFileSystem::lockFolders(std::string_view first, std::string_view second,
                                                   const LockWait& wait) {
-  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)), wait);
+  return lockInOrder(openFolder(hostPath(first)), openFolder(hostPath(second)),
+                     [&](OpenFolder& folder) {
+                       takeLock(folder.handle, wait);
+                       return Lock(std::move(folder.handle));
+                     });
 }
 
 }  // namespace morvel

@@ -5,11 +5,12 @@
 #include <optional>
 #include <tuple>
 
+#include "dos/TemporaryName.h"
 #include "platform/FolderLock_win32.h"
 #include "platform/LeftoverTemporaries.h"
+#include "platform/LockOrder.h"
 #include "platform/NameOnDisk_win32.h"
 #include "platform/SystemError.h"
-#include "platform/TemporaryName.h"
 #include "platform/WidePath_win32.h"
 
 namespace morvel {
@@ -55,10 +56,15 @@ bool isAbsence(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// A folder's volume and file number, which its lock is named by. Only a
-// folder that is not there has none, and goes unlocked: there is nothing in
-// it to share.
-std::optional<FolderIdentity> folderIdentity(const std::string& path) {
+// A folder by its path and as the system tells it from every other: volume
+// and file number, which order the locks. Only a folder that is not there has
+// none, and goes unlocked: there is nothing in it to share.
+struct LockableFolder {
+  std::string path;
+  std::tuple<DWORD, DWORD, DWORD> identity;
+};
+
+std::optional<LockableFolder> lockableFolder(std::string path) {
   const HANDLE folder = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) {
@@ -72,8 +78,9 @@ std::optional<FolderIdentity> folderIdentity(const std::string& path) {
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Failure("not a folder: " + path);
   }
-  return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                        information.nFileIndexLow};
+  return LockableFolder{std::move(path),
+                        {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                         information.nFileIndexLow}};
 }
 
 std::tuple<DWORD, DWORD, DWORD> identityOf(HANDLE file) {
@@ -205,17 +212,10 @@ void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 
 std::pair<Lock, Lock> DiskFileSystem::lockFolders(std::string_view first, std::string_view second,
                                                   const LockWait& wait) {
-  // The lower identity first, whichever folder it is, so that no two runs
-  // wait for each other; one lock when both are the same folder.
-  const std::optional<FolderIdentity> one = folderIdentity(hostPath(first));
-  std::optional<FolderIdentity> two = folderIdentity(hostPath(second));
-  if (one && two && *one == *two) two.reset();
-  if (one && two && *two < *one) {
-    FileHandle later = takeFolderLock(*two, wait);
-    return {Lock(takeFolderLock(*one, wait)), Lock(std::move(later))};
-  }
-  FileHandle earlier = one ? takeFolderLock(*one, wait) : FileHandle();
-  return {Lock(std::move(earlier)), two ? Lock(takeFolderLock(*two, wait)) : Lock()};
+  return lockInOrder(lockableFolder(hostPath(first)), lockableFolder(hostPath(second)),
+                     [&](const LockableFolder& folder) {
+                       return Lock(takeFolderLock(folder.path, wait));
+                     });
 }
 
 }  // namespace morvel

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "dos/Failure.h"
 #include "platform/DryRunSystem.h"
 #include "platform/EntryState.h"
 #include "platform/LeftoverTemporaries.h"
+#include "text/Failure.h"
 
 namespace morvel {
 namespace {

@@ -29,8 +29,8 @@
 #include <tuple>
 #include <vector>
 
-#include "dos/Failure.h"
 #include "platform/DiskFileSystem.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 namespace {

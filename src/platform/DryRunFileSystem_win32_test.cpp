@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "RunFixture.h"
-#include "dos/Failure.h"
 #include "platform/DiskFileSystem.h"
+#include "platform/FolderLock_win32_test.h"
 #include "platform/WidePath_win32.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 namespace {
@@ -100,6 +101,27 @@ const Condition kConditions[] = {
        DiskFileSystem other(entry.parent_path().string());
        held.folders.push_back(other.lockFolders("ENTRY.TXT", "ENTRY.TXT", {}));
      }},
+    // Another program's, of any user: the lock is a file now.
+    {"a folder with the old lock's pipe", "ENTRY.TXT",
+     [](const fs::path& entry, Held&) { fs::create_directory(entry); },
+     [](const fs::path& entry, Held& held) {
+       held.files.push_back(oldFolderLockPipe(entry));
+       ASSERT_NE(held.files.back().fd(), kNoFile);
+     }},
+    {"a folder with a lock file left", "ENTRY.TXT",
+     [](const fs::path& entry, Held&) {
+       fs::create_directory(entry);
+       writeFile(entry / ".morvel.lock");
+     },
+     nothing},
+    {"a folder whose lock file is held unshared", "ENTRY.TXT",
+     [](const fs::path& entry, Held&) {
+       fs::create_directory(entry);
+       writeFile(entry / ".morvel.lock");
+     },
+     [](const fs::path& entry, Held& held) {
+       holdOpen(held, entry / ".morvel.lock", GENERIC_READ | GENERIC_WRITE, 0);
+     }},
 };
 
 using Operation = std::function<void(FileSystem&, const std::string& name, const WaitNotice&)>;
@@ -108,7 +130,8 @@ using Operation = std::function<void(FileSystem&, const std::string& name, const
 // order: '+' succeeds, '-' fails, 'w' waits for another run's lock, '~' as
 // the system decides, '.' left out; in groups: missing, no folder, present,
 // read-only, a folder; NUL, CON, COM1; held unshared, sharing reads, without
-// write sharing, locked; a locked folder. Where wine cannot show Windows:
+// write sharing, locked; a locked folder, one with the old lock's pipe, with
+// a lock file left, with one held unshared. Where wine cannot show Windows:
 // - read-only: wine run by root opens a read-only file for writing, which
 //   Windows refuses; the delete and ReplaceFileW refuse it on both.
 // - COM1: the real delete, rewrite, lock and walk open the port itself
@@ -124,38 +147,38 @@ struct Named {
 };
 
 const Named kOperations[] = {
-    {"touch", "+-+~- --- ---+ -",
+    {"touch", "+-+~- --- ---+ ----",
      [](FileSystem& files, const std::string& name, const WaitNotice&) { files.touch(name); }},
-    {"openForReading", "--++- --- -+++ -",
+    {"openForReading", "--++- --- -+++ ----",
      [](FileSystem& files, const std::string& name, const WaitNotice&) {
        files.openForReading(name)->close();
      }},
-    {"openForUpdate", "+-+~- +-- ---w -",
+    {"openForUpdate", "+-+~- +-- ---w ----",
      [](FileSystem& files, const std::string& name, const WaitNotice& onWait) {
-       const auto log = files.openForUpdate(name, onWait);
+       const auto log = files.openForUpdate(name, {onWait});
        log->writeAndClose(log->length(), "entry\r\n");
      }},
-    {"createForWriting", "+---- --- ---- -",
+    {"createForWriting", "+---- --- ---- ----",
      [](FileSystem& files, const std::string& name, const WaitNotice&) {
        const auto file = files.createForWriting(name);
        file->write("new\r\n");
        file->close();
      }},
-    {"remove", "--+-- --. --++ -",
+    {"remove", "--+-- --. --++ ----",
      [](FileSystem& files, const std::string& name, const WaitNotice&) { files.remove(name); }},
-    {"replace", "+-+-- --. --++ -",
+    {"replace", "+-+-- --. --++ ----",
      [](FileSystem& files, const std::string& name, const WaitNotice&) {
        files.replace(name, "new\r\n");
      }},
-    {"touchAndOpen", "+-+~- ... ---+ -",
+    {"touchAndOpen", "+-+~- ... ---+ ----",
      [](FileSystem& files, const std::string& name, const WaitNotice&) {
        const auto separator = name.rfind('\\');
        const std::string folder = separator == std::string::npos ? "." : name.substr(0, separator);
        files.folderAt(folder)->touchAndOpen(name.substr(separator + 1)).file->close();
      }},
-    {"lockFolders", "++--+ --. ---- w",
+    {"lockFolders", "++--+ --. ---- w++w",
      [](FileSystem& files, const std::string& name, const WaitNotice& onWait) {
-       files.lockFolders(name, ".", onWait);
+       files.lockFolders(name, ".", {onWait});
      }},
 };
 
@@ -216,13 +239,15 @@ TEST_F(DryRunPredictions, EachIsWhatTheRealOperationMeets) {
         fs::create_directories(copy);
         condition.layOut(copy / condition.entry, held);
       }
-      const auto before = stateOf(dry);
       for (const fs::path& copy : {dry, real}) condition.hold(copy / condition.entry, held);
       ASSERT_FALSE(HasFatalFailure());
 
+      // While held: another run's lock file comes and goes with its lock.
+      const auto before = stateOf(dry);
       DryRunFileSystem dryFiles(dry.string());
-      DiskFileSystem realFiles(real.string());
       const char predicted = outcomeOf(run, dryFiles, condition.entry);
+      EXPECT_EQ(stateOf(dry), before) << "the dry copy changed";
+      DiskFileSystem realFiles(real.string());
       const char met = outcomeOf(run, realFiles, condition.entry);
       held = Held();
 
@@ -230,10 +255,35 @@ TEST_F(DryRunPredictions, EachIsWhatTheRealOperationMeets) {
       if (outcomes[column] != '~') {
         EXPECT_EQ(met, outcomes[column]);
       }
-      EXPECT_EQ(stateOf(dry), before) << "the dry copy changed";
       clearReadOnly(both);
     }
   }
+}
+
+// A folder's lock is held by whoever made its lock file, whom its owner
+// names; the log's by whoever opened it, which no owner tells.
+TEST_F(DryRunPredictions, TheCheckNamesTheUserWhoseRunHoldsAFolder) {
+  fs::create_directories(path("netmail"));
+  write("SEG.LOG", "old\r\n");
+  DiskFileSystem other(folder_.string());
+  const auto folders = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  const auto log = other.openForUpdate("SEG.LOG", {});
+  wchar_t user[257];
+  DWORD size = std::size(user);
+  ASSERT_TRUE(GetUserNameW(user, &size));
+
+  DryRunFileSystem dry(folder_.string());
+  dry.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  dry.openForUpdate("SEG.LOG", {})->close();
+  std::map<std::string, std::string> holders;
+  for (const auto& step : dry.steps()) {
+    if (step.kind == DryRunFileSystem::Step::LockHeld) holders[step.path] = step.holder;
+  }
+  const std::string netmail = dry.hostPath("NETMAIL\\");
+  ASSERT_EQ(holders.size(), 2u);
+  EXPECT_EQ(holders[netmail].substr(0, 5), "user ") << holders[netmail];
+  EXPECT_TRUE(holders[netmail].ends_with("\\" + wideToAnsi(user))) << holders[netmail];
+  EXPECT_EQ(holders[dry.hostPath("SEG.LOG")], "");
 }
 
 }  // namespace

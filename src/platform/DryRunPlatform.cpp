@@ -1,7 +1,7 @@
 #include "platform/DryRunPlatform.h"
 
-#include "dos/Failure.h"
 #include "platform/CommandInterpreter.h"
+#include "text/Failure.h"
 
 namespace morvel {
 

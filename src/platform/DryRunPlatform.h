@@ -18,6 +18,8 @@ class DryRunPlatform final : public Platform {
 
   DryRunFileSystem& files() override { return files_; }
   ClockReading readClock() override { return system_.readClock(); }
+  // Never waited on: the dry run asks each lock without waiting.
+  WaitClock& waitClock() override { return system_.waitClock(); }
   std::optional<std::string> commandInterpreter() override { return system_.commandInterpreter(); }
   // Fails where the run could not start the program. Where it could, what
   // the program lists cannot be foreseen: the built-in listing stands in.

@@ -16,10 +16,10 @@
 #include <sstream>
 #include <string>
 
+#include "dos/TemporaryName.h"
 #include "platform/FileSystem.h"
 #include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
-#include "platform/TemporaryName.h"
 
 namespace morvel {
 namespace {

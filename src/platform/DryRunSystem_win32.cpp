@@ -1,12 +1,18 @@
 #include "platform/DryRunSystem.h"
 
 #include <windows.h>
+// After windows.h, whose declarations it needs.
+#include <aclapi.h>
+
+#include <cwchar>
+#include <string>
 
 #include "dos/DosPath.h"
+#include "dos/TemporaryName.h"
 #include "platform/EntryState.h"
 #include "platform/FolderLock_win32.h"
+#include "platform/Lock.h"
 #include "platform/SystemError.h"
-#include "platform/TemporaryName.h"
 #include "platform/WidePath_win32.h"
 
 namespace morvel {
@@ -50,7 +56,15 @@ void askNewEntryIn(const std::string& folder, const std::string& what) {
   if (!state.writable) refuse(ERROR_ACCESS_DENIED, what);
 }
 
-struct Waited {};
+// Shared: runs hold theirs exclusively, and two checks leave each other be.
+LockState sharedLockState(const FileHandle& file) {
+  OVERLAPPED whole{};
+  if (LockFileEx(file.fd(), LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+    UnlockFileEx(file.fd(), 0, MAXDWORD, MAXDWORD, &whole);
+    return LockState::Free;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION ? LockState::HeldElsewhere : LockState::Free;
+}
 
 }  // namespace
 
@@ -173,7 +187,7 @@ bool mayRefuseWrites(const std::string&) {
 
 LockState folderLockState(const std::string& hostFolder) {
   // The run opens the folder to learn its volume and file number, which
-  // name its lock; nothing by a device name is a folder.
+  // order its locks; nothing by a device name is a folder.
   if (deviceNamed(hostFolder)) throw Failure("not a folder: " + hostFolder);
   const HANDLE folder = CreateFileW(widePath(hostFolder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -189,16 +203,18 @@ LockState folderLockState(const std::string& hostFolder) {
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Failure("not a folder: " + hostFolder);
   }
-  // The run's own lock, let go at once; the wait is told before its first
-  // pause, and ends there.
-  try {
-    takeFolderLock(
-        {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow},
-        LockWait{[](int) { throw Waited(); }});
-  } catch (const Waited&) {
-    return LockState::HeldElsewhere;
+  // The lock file as it stands, neither made nor removed: where none is
+  // there, nobody holds the lock.
+  const std::string path = folderLockPath(hostFolder);
+  const HANDLE file = CreateFileW(widePath(path).c_str(), kFolderLockAccess, kFolderLockSharing,
+                                  nullptr, OPEN_EXISTING, kFolderLockFlags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (isAbsence(error)) return LockState::Free;
+    return refusedFolderLock(path, error) == LockAttempt::HeldElsewhere ? LockState::HeldElsewhere
+                                                                         : LockState::Free;
   }
-  return LockState::Free;
+  return sharedLockState(FileHandle(file));
 }
 
 LockState fileLockState(const std::string& hostPath) {
@@ -206,14 +222,7 @@ LockState fileLockState(const std::string& hostPath) {
   const HANDLE file = CreateFileW(widePath(hostPath).c_str(), GENERIC_READ, kShareAll, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LockState::Free;
-  const FileHandle opened(file);
-  // Shared: runs hold theirs exclusively, and two checks leave each other be.
-  OVERLAPPED whole{};
-  if (LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
-    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
-    return LockState::Free;
-  }
-  return GetLastError() == ERROR_LOCK_VIOLATION ? LockState::HeldElsewhere : LockState::Free;
+  return sharedLockState(FileHandle(file));
 }
 
 void askOpenFolder(const std::string& hostFolder) {
@@ -222,8 +231,35 @@ void askOpenFolder(const std::string& hostFolder) {
   if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw Failure("not a folder: " + hostFolder);
 }
 
-std::string lockHolder(const std::string&) {
-  return {};
+// A folder's lock is held by whoever made its lock file, who owns it. A
+// file's (the log's) by whoever opened it, which its owner is not.
+std::string lockHolder(const std::string& hostPath) {
+  const DWORD attributes = GetFileAttributesW(widePath(hostPath).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  const HANDLE file = CreateFileW(widePath(folderLockPath(hostPath)).c_str(), READ_CONTROL,
+                                  kShareAll, nullptr, OPEN_EXISTING, kFolderLockFlags, nullptr);
+  // Another user's refuses it.
+  if (file == INVALID_HANDLE_VALUE) return {};
+  const FileHandle opened(file);
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return {};
+  }
+  DWORD nameSize = 0;
+  DWORD domainSize = 0;
+  SID_NAME_USE use{};
+  LookupAccountSidW(nullptr, owner, nullptr, &nameSize, nullptr, &domainSize, &use);
+  std::wstring name(nameSize, L'\0');
+  std::wstring domain(domainSize, L'\0');
+  const bool told = nameSize > 0 && LookupAccountSidW(nullptr, owner, name.data(), &nameSize,
+                                                      domain.data(), &domainSize, &use);
+  LocalFree(descriptor);
+  if (!told) return {};
+  name.resize(std::wcslen(name.c_str()));
+  domain.resize(std::wcslen(domain.c_str()));
+  return "user " + (domain.empty() ? "" : wideToAnsi(domain) + "\\") + wideToAnsi(name);
 }
 
 }  // namespace morvel

@@ -8,8 +8,8 @@
 
 namespace morvel {
 
-// What stands at a Linux path, looked at without opening or changing it. A
-// symbolic link is followed and noted.
+// What stands at a path of this system, looked at without opening or changing
+// it. A symbolic link is followed and noted.
 struct EntryState {
   enum Kind { Missing, File, Folder, Other } kind = Missing;
   bool link = false;
@@ -17,9 +17,9 @@ struct EntryState {
   bool writable = false;  // for this process, as an open for writing would find
   bool readable = false;
   bool nullDevice = false;
-  // The file system's flags: append-only or immutable, so that no rename
+  // Linux's append-only or immutable flag (never set on Windows): no rename
   // may replace it and no open may write it but to append.
-  bool fixed = false;
+  bool appendOnlyOrImmutable = false;
   // This process may delete it or rename over it in its folder: the folder
   // can be written, and a sticky one's entry is this user's (or root runs).
   bool removable = false;

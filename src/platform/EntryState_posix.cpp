@@ -20,7 +20,7 @@ std::int64_t nanoseconds(const timespec& time) {
 
 // The append-only and immutable flags, read through a descriptor that
 // changes nothing; false where the file cannot be opened or has no flags.
-bool fixedByFlags(const std::string& hostPath, bool folder) {
+bool flaggedAppendOnlyOrImmutable(const std::string& hostPath, bool folder) {
   const int fd = open(hostPath.c_str(),
                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOATIME | (folder ? O_DIRECTORY : 0));
   if (fd < 0) return false;
@@ -65,7 +65,8 @@ EntryState entryState(const std::string& hostPath) {
   state.readable = faccessat(AT_FDCWD, hostPath.c_str(), R_OK, AT_EACCESS) == 0;
   state.nullDevice = S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3);
   if (state.kind != EntryState::Other)
-    state.fixed = fixedByFlags(hostPath, state.kind == EntryState::Folder);
+    state.appendOnlyOrImmutable =
+        flaggedAppendOnlyOrImmutable(hostPath, state.kind == EntryState::Folder);
   state.othersMayWrite = state.kind == EntryState::Folder && (st.st_mode & (S_IWGRP | S_IWOTH)) &&
                          !(st.st_mode & S_ISVTX);
   // The entry itself is what a delete or rename meets, not what a link names.
@@ -77,7 +78,8 @@ EntryState entryState(const std::string& hostPath) {
     const bool stickyBars =
         (folder.st_mode & S_ISVTX) && me != 0 && own.st_uid != me && folder.st_uid != me;
     state.removable = faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
-                      !stickyBars && !(state.fixed && !state.link) && !fixedByFlags(parent, true);
+                      !stickyBars && !(state.appendOnlyOrImmutable && !state.link) &&
+                      !flaggedAppendOnlyOrImmutable(parent, true);
   }
   return state;
 }

@@ -39,19 +39,16 @@ std::optional<std::string> FileSystem::otherCase(const std::string& hostFolder,
                                                  std::string_view name) {
   const std::string prefix = hostFolder == "/" ? "/" : hostFolder + "/";
   if (const auto message = parseMessageName(name)) {
-    const std::uint8_t spellings = completeIndex(hostFolder).spellingsOf(message->number);
-    for (int spelling = 0; spelling < kSpellings; ++spelling) {
-      if (spelling == message->spelling || !(spellings & (1 << spelling))) continue;
-      std::string other = spelt(message->number, spelling);
-      if (isThere(prefix + other)) return other;
+    for (std::string& other : completeIndex(hostFolder).otherCaseNames(*message)) {
+      if (isThere(prefix + other)) return std::move(other);
     }
     return std::nullopt;
   }
   FolderIndex& index = folders_[hostFolder];
   const std::string folded = upperCased(name);
-  if (const auto known = index.remembered(folded)) {
-    if (!*known || isThere(prefix + **known)) return *known;
-  }
+  const RememberedLookup known = index.remembered(folded);
+  if (known.answer == RememberedLookup::NoneThere) return std::nullopt;
+  if (known.answer == RememberedLookup::Found && isThere(prefix + known.name)) return known.name;
   std::optional<std::string> other = passOverFolder(hostFolder, name, index);
   // What the pass saw may be gone for this file system (a dry run's delete).
   if (other && !isThere(prefix + *other)) other.reset();
@@ -64,13 +61,12 @@ std::optional<std::string> FileSystem::spellingOnDisk(const std::string& hostFol
   const auto message = parseMessageName(name);
   const auto it = folders_.find(hostFolder);
   if (!message || it == folders_.end() || !it->second.isComplete()) return std::nullopt;
-  const std::uint8_t spellings = it->second.spellingsOf(message->number);
-  if (spellings == 0 || (spellings & (1 << message->spelling))) return std::nullopt;
+  if (!it->second.onlyInOtherCases(*message)) return std::nullopt;
   // Found, yet not among the names the folder lists: either it was made
   // since the pass, or the file system folds case. A fresh pass tells.
   FolderIndex fresh;
   std::optional<std::string> other = passOverFolder(hostFolder, name, fresh);
-  const bool listed = fresh.spellingsOf(message->number) & (1 << message->spelling);
+  const bool listed = fresh.saw(*message);
   it->second = std::move(fresh);
   if (listed) return std::nullopt;
   return other;

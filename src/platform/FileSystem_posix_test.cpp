@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "RunFixture.h"
-#include "dos/Failure.h"
 #include "platform/DirListing.h"
 #include "platform/DiskFileSystem.h"
 #include "platform/FileSystem_test.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 

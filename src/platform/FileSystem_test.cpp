@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "RunFixture.h"
-#include "dos/Failure.h"
 #include "platform/DiskFileSystem.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 namespace {

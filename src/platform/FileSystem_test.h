@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "RunFixture.h"
-#include "dos/Failure.h"
 #include "platform/DiskFileSystem.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 

@@ -6,13 +6,20 @@
 // After windows.h, whose declarations it needs.
 #include <sddl.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "RunFixture.h"
-#include "dos/Failure.h"
 #include "platform/FileSystem_test.h"
+#include "platform/FolderLock_win32_test.h"
 #include "platform/NameOnDisk_win32.h"
 #include "platform/WidePath_win32.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 
@@ -64,17 +71,17 @@ TEST_F(WindowsFiles, TheNameOnDiskIsLookedUpIgnoringCase) {
 }
 
 // A write that Windows refuses leaves the log as it was, and a log that the
-// run created goes again; the handle here lacks the right to write.
+// run created, empty, goes again; the handle here lacks the right to write.
 TEST_F(WindowsFiles, RefusedLogEntryPutsTheLogBack) {
   for (const bool created : {false, true}) {
-    write("A.LOG", "earlier\r\n");
+    write("A.LOG", created ? "" : "earlier\r\n");
     const std::string host = path("A.LOG").string();
     const HANDLE file = CreateFileW(widePath(host).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DiskUpdateFile log(FileHandle(file), host, created, false);
-    EXPECT_THROW(log.writeAndClose(9, "entry\r\n"), Failure) << created;
+    EXPECT_THROW(log.writeAndClose(created ? 0 : 9, "entry\r\n"), Failure) << created;
     log.close();
     if (created) {
       EXPECT_FALSE(exists("A.LOG"));
@@ -193,24 +200,71 @@ TEST_F(FileSystemTest, AFolderDeniedByItsAccessCannotBeWritten) {
   EXPECT_TRUE(files().state("OPEN").writable);
 }
 
-// A folder's lock is a kernel object: none left on disk, the temporary folder
-// no longer used.
-TEST_F(FileSystemTest, FolderLocksLeaveNothingOnDisk) {
-  wchar_t temporary[MAX_PATH + 1];
-  ASSERT_NE(GetTempPathW(MAX_PATH + 1, temporary), 0u);
-  const auto lockFilesIn = [](const std::wstring& folder) {
-    int count = 0;
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"morvel-*.lock").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    do ++count;
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return count;
+// What another program may have made at a folder's lock, or keep there: a
+// run waits only for another run's lock and for a lock file kept open
+// unshared, and takes the lock the moment either lets go. Nothing is left in
+// the folder once the run lets go itself.
+TEST_F(FileSystemTest, FolderLocksWaitOnlyForTheirHolders) {
+  using Clock = std::chrono::steady_clock;
+  struct Holding {
+    std::vector<FileHandle> handles;
+    std::pair<Lock, Lock> locks;
   };
-  const int before = lockFilesIn(temporary);
-  files().lockFolders(dosFormOf(folder_), "SUB", {});
-  EXPECT_EQ(lockFilesIn(temporary), before);
+  const auto openLockFile = [](const std::filesystem::path& folder, DWORD sharing) {
+    return FileHandle(CreateFileW(widePath((folder / ".morvel.lock").string()).c_str(),
+                                  GENERIC_READ | GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&, Holding&)> hold;
+    bool waits;
+  } cases[] = {
+      {"the old lock's pipe",
+       [](const auto& folder, Holding& held) { held.handles.push_back(oldFolderLockPipe(folder)); },
+       false},
+      {"a lock file left", [&](const auto& folder, Holding&) { openLockFile(folder, 0); }, false},
+      {"a lock file kept open unshared",
+       [&](const auto& folder, Holding& held) { held.handles.push_back(openLockFile(folder, 0)); },
+       true},
+      {"another run's lock",
+       [](const auto& folder, Holding& held) {
+         DiskFileSystem other(folder.parent_path().string());
+         held.locks = other.lockFolders(folder.filename().string(), "NOWHERE\\", {});
+       },
+       true},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "folder" + std::to_string(++number);
+    std::filesystem::create_directories(path(name));
+    auto held = std::make_unique<Holding>();
+    c.hold(path(name), *held);
+    ASSERT_TRUE(held->handles.empty() || held->handles.back().fd() != INVALID_HANDLE_VALUE);
+    std::atomic<bool> waiting = false;
+    std::atomic<bool> taken = false;
+    Clock::time_point takenAt{};
+    std::thread run([&] {
+      try {
+        DiskFileSystem files(folder_.string());
+        auto locks = files.lockFolders(name, "NOWHERE\\", {[&](int) { waiting = true; }});
+        takenAt = Clock::now();
+        taken = locks.first.held();
+      } catch (const Failure&) {
+      }
+    });
+    for (int i = 0; i < 500 && !waiting && !taken; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(waiting, c.waits);
+    const Clock::time_point letGo = Clock::now();
+    held.reset();
+    run.join();
+    EXPECT_TRUE(taken);
+    if (c.waits) EXPECT_LT(takenAt - letGo, std::chrono::seconds(3));
+    EXPECT_EQ(namesIn(name), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ class DiskUpdateFile final : public UpdateFile, private DiskReadable {
 
  private:
   void putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length, std::string_view saved,
-               std::uint64_t written);
+               std::uint64_t written) noexcept;
 
   std::string hostPath_;
   bool created_;
@@ -137,5 +137,20 @@ class DiskOutputFile final : public OutputFile {
 
 // Writes all of `bytes` to `fd`, failing on any short or refused write.
 void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset);
+
+// What each system gives the file code that both share.
+// Writes at least one byte of `bytes` at `offset`, and says how many; a
+// Failure where it writes none.
+std::size_t writeSomeAt(NativeFile fd, std::string_view bytes, std::uint64_t offset);
+// Flushes what was written to the disk; a device has nothing to flush.
+void flushToDisk(NativeFile fd, bool device);
+FileHandle duplicateHandle(const FileHandle& handle);
+std::uint64_t sizeOf(NativeFile fd);
+// Best effort, for a file being put back: false where it is refused.
+bool truncateTo(NativeFile fd, std::uint64_t length);
+// Removes the file open on `fd` by its path, and only while the path names
+// it; where the system will not (another program keeps it open without
+// delete sharing), empties it. Best effort.
+void removeOrEmpty(const std::string& hostPath, NativeFile fd);
 
 }  // namespace morvel

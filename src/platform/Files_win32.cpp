@@ -49,13 +49,6 @@ bool isDisk(NativeFile file) {
 
 }  // namespace
 
-std::uint64_t DiskReadable::lengthOnDisk() const {
-  if (!isDisk(handle_.fd())) return 0;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(handle_.fd(), &size)) failWithSystemError("GetFileSizeEx");
-  return static_cast<std::uint64_t>(size.QuadPart);
-}
-
 std::string DiskReadable::readOnDisk(std::uint64_t offset, std::size_t count) const {
   // A read at an offset moves the file pointer here, unlike pread: put it back
   // for the reads from the start.
@@ -107,16 +100,46 @@ void FileHandle::close() {
   if (fd != kNoFile && !CloseHandle(fd)) failWithSystemError("CloseHandle");
 }
 
-void writeAll(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    OVERLAPPED where = at(offset);
-    DWORD n = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min(bytes.size(), kChunk));
-    if (!WriteFile(fd, bytes.data(), wanted, &n, &where)) failWithSystemError("WriteFile");
-    if (n == 0) throw Failure("WriteFile wrote nothing");
-    bytes.remove_prefix(n);
-    offset += n;
+std::size_t writeSomeAt(NativeFile fd, std::string_view bytes, std::uint64_t offset) {
+  OVERLAPPED where = at(offset);
+  DWORD n = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min(bytes.size(), kChunk));
+  if (!WriteFile(fd, bytes.data(), wanted, &n, &where)) failWithSystemError("WriteFile");
+  if (n == 0) throw Failure("WriteFile wrote nothing");
+  return n;
+}
+
+void flushToDisk(NativeFile fd, bool device) {
+  // The null device takes the bytes but has nothing to flush.
+  if (!device && !FlushFileBuffers(fd)) failWithSystemError("FlushFileBuffers");
+}
+
+FileHandle duplicateHandle(const FileHandle& handle) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle.fd(), GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    failWithSystemError("DuplicateHandle");
   }
+  return FileHandle(copy);
+}
+
+std::uint64_t sizeOf(NativeFile fd) {
+  if (!isDisk(fd)) return 0;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(fd, &size)) failWithSystemError("GetFileSizeEx");
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool truncateTo(NativeFile fd, std::uint64_t length) {
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(length);
+  return SetFilePointerEx(fd, end, nullptr, FILE_BEGIN) && SetEndOfFile(fd);
+}
+
+void removeOrEmpty(const std::string& hostPath, NativeFile fd) {
+  if (removeByName(hostPath, fd)) return;
+  // Another program holds it open without delete sharing: empty, as it came.
+  if (truncateTo(fd, 0)) FlushFileBuffers(fd);
 }
 
 std::size_t DiskInputFile::readSome(char* buffer, std::size_t capacity) {
@@ -127,71 +150,6 @@ std::size_t DiskInputFile::readSome(char* buffer, std::size_t capacity) {
     failWithSystemError("ReadFile");
   }
   return n;
-}
-
-void DiskUpdateFile::writeAndClose(std::uint64_t offset, std::string_view bytes) {
-  const std::uint64_t length = lengthOnDisk();
-  const std::string saved =
-      offset < length ? readOnDisk(offset, static_cast<std::size_t>(length - offset)) : "";
-  // A second handle keeps the file, and its lock, for putting it back when
-  // the close itself reports a failed write.
-  HANDLE duplicate = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), handle_.fd(), GetCurrentProcess(), &duplicate, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
-    failWithSystemError("DuplicateHandle");
-  }
-  FileHandle spare(duplicate);
-  std::uint64_t written = 0;
-  try {
-    while (written < bytes.size()) {
-      OVERLAPPED where = at(offset + written);
-      DWORD n = 0;
-      const DWORD wanted =
-          static_cast<DWORD>(std::min<std::uint64_t>(bytes.size() - written, kChunk));
-      if (!WriteFile(handle_.fd(), bytes.data() + written, wanted, &n, &where)) {
-        failWithSystemError("WriteFile");
-      }
-      if (n == 0) throw Failure("WriteFile wrote nothing");
-      written += n;
-    }
-    // The null device takes the bytes but has nothing to flush.
-    if (!device_ && !FlushFileBuffers(handle_.fd())) failWithSystemError("FlushFileBuffers");
-    handle_.close();
-  } catch (...) {
-    if (!device_) putBack(spare.fd(), offset, length, saved, written);
-    throw;
-  }
-}
-
-// Best effort: the Failure that brought us here goes on whatever this meets.
-void DiskUpdateFile::putBack(NativeFile fd, std::uint64_t offset, std::uint64_t length,
-                             std::string_view saved, std::uint64_t written) {
-  if (created_) {
-    // Still under its lock, and holding nothing but this run's bytes: only
-    // then may it go, and another run that waits for it finds its name gone.
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(fd, &size) || static_cast<std::uint64_t>(size.QuadPart) > written) return;
-    if (removeByName(hostPath_, fd)) return;
-    // Another program holds it open without delete sharing: empty, as it came.
-    LARGE_INTEGER start{};
-    if (SetFilePointerEx(fd, start, nullptr, FILE_BEGIN) && SetEndOfFile(fd)) FlushFileBuffers(fd);
-    return;
-  }
-  if (offset + written > length) {
-    LARGE_INTEGER end{};
-    end.QuadPart = static_cast<LONGLONG>(length);
-    if (!SetFilePointerEx(fd, end, nullptr, FILE_BEGIN) || !SetEndOfFile(fd)) return;
-  }
-  const std::string_view changed = saved.substr(0, static_cast<std::size_t>(written));
-  std::size_t done = 0;
-  while (done < changed.size()) {
-    OVERLAPPED where = at(offset + done);
-    DWORD n = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min(changed.size() - done, kChunk));
-    if (!WriteFile(fd, changed.data() + done, wanted, &n, &where) || n == 0) return;
-    done += n;
-  }
-  FlushFileBuffers(fd);
 }
 
 }  // namespace morvel

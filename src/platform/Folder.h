@@ -45,7 +45,8 @@ class DiskFolder final : public Folder {
  private:
   // The entry if it is there, opened as touchAndOpen does.
   std::optional<Entry> openExisting(const std::string& name);
-  std::string shown(const std::string& name) const;
+  // The host path of the entry `name`, as failures name it.
+  std::string hostPathOf(const std::string& name) const;
 
   FileHandle handle_;
   std::string hostFolder_;

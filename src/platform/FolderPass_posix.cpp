@@ -7,17 +7,16 @@
 
 #include "platform/SafeOpen_posix.h"
 #include "platform/SystemError.h"
-#include "text/Text.h"
 
 namespace morvel {
 std::optional<std::string> passOverFolder(const std::string& hostFolder, std::string_view name,
                                           FolderIndex& index) {
   FolderStream dir = openFolderStream(hostFolder);
-  std::optional<std::string> best;
+  OtherCaseSearch search(name);
   if (!dir) {
     if (errno != ENOENT) failWithSystemError("open folder " + hostFolder);
     index.complete();
-    return best;
+    return std::nullopt;
   }
   for (;;) {
     errno = 0;
@@ -28,12 +27,10 @@ std::optional<std::string> passOverFolder(const std::string& hostFolder, std::st
     }
     const std::string_view candidate(entry->d_name);
     index.note(candidate);
-    if (candidate != name && sameFolded(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
+    search.consider(candidate);
   }
   index.complete();
-  return best;
+  return search.found();
 }
 
 }  // namespace morvel

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "dos/FolderIndex.h"
 #include "platform/FileSystem.h"
@@ -35,31 +37,30 @@ std::optional<Folder::Entry> DiskFolder::openExisting(const std::string& name) {
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0 && errno == ELOOP) {
     struct stat target {};
-    if (fstatat(folder, name.c_str(), &target, 0) != 0) failWithSystemError("open " + shown(name));
-    if (!S_ISREG(target.st_mode)) throw Failure("not a regular file: " + shown(name));
+    if (fstatat(folder, name.c_str(), &target, 0) != 0)
+      failWithSystemError("open " + hostPathOf(name));
+    if (!S_ISREG(target.st_mode)) throw Failure("not a regular file: " + hostPathOf(name));
     fd = openat(folder, name.c_str(), kReading);
   }
-  if (fd < 0) failWithSystemError("open " + shown(name));
+  if (fd < 0) failWithSystemError("open " + hostPathOf(name));
   FileHandle handle(fd);
   struct stat st {};
-  if (fstat(fd, &st) != 0) failWithSystemError("fstat " + shown(name));
-  if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + shown(name));
+  if (fstat(fd, &st) != 0) failWithSystemError("fstat " + hostPathOf(name));
+  if (!S_ISREG(st.st_mode)) throw Failure("not a regular file: " + hostPathOf(name));
   if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
-    failWithSystemError("touch " + shown(name));
+    failWithSystemError("touch " + hostPathOf(name));
   return Entry{name, std::make_unique<DiskInputFile>(std::move(handle))};
 }
 
 Folder::Entry DiskFolder::touchAndOpen(std::string_view name) {
   const std::string exact(name);
-  // Another spelling is taken only where the exact name is not there.
   if (const auto message = parseMessageName(name)) {
-    const unsigned others =
-        files_.completeIndex(hostFolder_).spellingsOf(message->number) & ~(1u << message->spelling);
-    if (others != 0) {
+    const std::vector<std::string> others =
+        files_.completeIndex(hostFolder_).otherCaseNames(*message);
+    if (!others.empty()) {
       if (auto entry = openExisting(exact)) return std::move(*entry);
-      for (int spelling = 0; spelling < kSpellings; ++spelling) {
-        if (!(others & (1u << spelling))) continue;
-        if (auto entry = openExisting(spelt(message->number, spelling))) return std::move(*entry);
+      for (const std::string& other : others) {
+        if (auto entry = openExisting(other)) return std::move(*entry);
       }
     }
   } else if (!isThere(handle_.fd(), exact)) {
@@ -71,19 +72,19 @@ Folder::Entry DiskFolder::touchAndOpen(std::string_view name) {
   const int made = openat(handle_.fd(), exact.c_str(),
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
   if (made >= 0) return {exact, std::make_unique<DiskInputFile>(FileHandle(made))};
-  if (errno != EEXIST) failWithSystemError("touch " + shown(exact));
+  if (errno != EEXIST) failWithSystemError("touch " + hostPathOf(exact));
   if (auto entry = openExisting(exact)) return std::move(*entry);
-  failWithSystemError("open " + shown(exact));
+  failWithSystemError("open " + hostPathOf(exact));
 }
 
-std::string DiskFolder::shown(const std::string& name) const {
+std::string DiskFolder::hostPathOf(const std::string& name) const {
   return hostFolder_ + "/" + name;
 }
 
 void DiskFolder::remove(std::string_view name) {
   const std::string entry(name);
   if (unlinkat(handle_.fd(), entry.c_str(), 0) != 0) {
-    failWithSystemError("delete " + hostFolder_ + "/" + entry);
+    failWithSystemError("delete " + hostPathOf(entry));
   }
 }
 

@@ -13,14 +13,14 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
-std::string DiskFolder::shown(const std::string& name) const {
+std::string DiskFolder::hostPathOf(const std::string& name) const {
   const bool separated =
       !hostFolder_.empty() && (hostFolder_.back() == '\\' || hostFolder_.back() == '/');
   return hostFolder_ + (separated ? "" : "\\") + name;
 }
 
 Folder::Entry DiskFolder::touchAndOpen(std::string_view name) {
-  const std::string path = shown(std::string(name));
+  const std::string path = hostPathOf(std::string(name));
   const std::wstring wide = widePath(path);
   const HANDLE touched = CreateFileW(wide.c_str(), FILE_APPEND_DATA, kShareAll, nullptr,
                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -33,7 +33,7 @@ Folder::Entry DiskFolder::touchAndOpen(std::string_view name) {
 }
 
 void DiskFolder::remove(std::string_view name) {
-  const std::string path = shown(std::string(name));
+  const std::string path = hostPathOf(std::string(name));
   if (!DeleteFileW(widePath(path).c_str())) failWithSystemError("delete " + path);
 }
 

@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "dos/FolderIndex.h"
+#include "dos/TemporaryName.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
-#include "platform/TemporaryName.h"
 
 namespace morvel {
 

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "dos/DosPath.h"
+#include "dos/TemporaryName.h"
 #include "platform/FindFiles_win32.h"
-#include "platform/TemporaryName.h"
 #include "platform/WidePath_win32.h"
 
 namespace morvel {

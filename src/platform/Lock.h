@@ -4,8 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "dos/Failure.h"
 #include "platform/Files.h"
+#include "platform/WaitClock.h"
+#include "text/Failure.h"
 
 namespace morvel {
 
@@ -22,9 +23,9 @@ using WaitNotice = std::function<void(int secondsLeft)>;
 // a chain of runs behind a stopped one holds up none of them for longer.
 class WaitDeadline {
  public:
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point fromNow() {
-    if (!at_) at_ = Clock::now() + std::chrono::seconds(kLockWaitSeconds);
+  using Clock = WaitClock::Clock;
+  Clock::time_point from(Clock::time_point now) {
+    if (!at_) at_ = now + std::chrono::seconds(kLockWaitSeconds);
     return *at_;
   }
 
@@ -33,10 +34,12 @@ class WaitDeadline {
 };
 
 // How a lock is waited for: against the run's deadline (one of its own when
-// none is given), telling `notice` while it waits.
+// none is given), on the run's clock (the system's when none is given),
+// telling `notice` while it waits.
 struct LockWait {
   WaitNotice notice;
   WaitDeadline* deadline = nullptr;
+  WaitClock* clock = nullptr;
 };
 
 // The other run held the lock until the deadline.
@@ -65,12 +68,13 @@ class Lock {
 // without one, as runs did before there were locks.
 void takeLock(const FileHandle& handle, const LockWait& wait);
 
-enum class LockAttempt { Taken, HeldElsewhere, Unsupported };
 // One try without waiting; any other error is a Failure. Each system's own.
 LockAttempt tryLock(const FileHandle& handle);
 
 // The wait of takeLock around any one try: again while another run holds
-// the lock, until the deadline.
-void waitForLock(const std::function<LockAttempt()>& attempt, const LockWait& wait);
+// the lock, until the deadline; between tries blocked on `handle` where the
+// lock is one on an open file.
+void waitForLock(const std::function<LockAttempt()>& attempt, const LockWait& wait,
+                 const FileHandle* handle = nullptr);
 
 }  // namespace morvel

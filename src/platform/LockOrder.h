@@ -7,23 +7,25 @@
 
 namespace morvel {
 
-// Locks two open folders in the one order that every run keeps, the lower
+// Locks two folders in the one order that every run keeps, the lower
 // identity first whichever folder it is, so that no two runs wait for each
 // other; one lock when both are the same folder. A folder that is not there
-// (nullopt) goes unlocked. `Folder` has a `handle` to lock and an `identity`.
-template <typename Folder>
+// (nullopt) goes unlocked. `Folder` has an `identity`; `lock(folder)` takes
+// the lock of one, waiting as it must, and returns it.
+template <typename Folder, typename LockOne>
 std::pair<Lock, Lock> lockInOrder(std::optional<Folder> one, std::optional<Folder> two,
-                                  const LockWait& wait) {
+                                  LockOne lock) {
   if (one && two && one->identity == two->identity) two.reset();
-  const bool swapped = one && two && two->identity < one->identity;
-  if (swapped) {
-    takeLock(two->handle, wait);
-    takeLock(one->handle, wait);
+  Lock first;
+  Lock second;
+  if (one && two && two->identity < one->identity) {
+    second = lock(*two);
+    first = lock(*one);
   } else {
-    if (one) takeLock(one->handle, wait);
-    if (two) takeLock(two->handle, wait);
+    if (one) first = lock(*one);
+    if (two) second = lock(*two);
   }
-  return {one ? Lock(std::move(one->handle)) : Lock(), two ? Lock(std::move(two->handle)) : Lock()};
+  return {std::move(first), std::move(second)};
 }
 
 }  // namespace morvel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/WaitClock.h"
 
 namespace morvel {
 
@@ -27,6 +28,8 @@ class Platform {
 
   virtual FileSystem& files() = 0;
   virtual ClockReading readClock() = 0;
+  // What waits for other runs' locks pass on.
+  virtual WaitClock& waitClock() = 0;
   // The command interpreter that lists folders: the one COMSPEC names on
   // Linux, when it is set; none on Windows, nor without COMSPEC.
   virtual std::optional<std::string> commandInterpreter() = 0;

@@ -5,7 +5,8 @@
 namespace morvel {
 
 // The program itself, which the process entry of each system calls with the
-// command tail as code page 437 bytes. Returns the exit status.
+// command tail: the arguments' bytes as Linux passes them, or on Windows
+// turned into the ANSI code page. Returns the exit status.
 int programMain(std::string commandTail);
 
 }  // namespace morvel

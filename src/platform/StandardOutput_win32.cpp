@@ -101,15 +101,11 @@ class ConsoleCells : public ConsoleObserver {
   bool dirty_ = false;
 };
 
-HANDLE standardHandle() {
-  return GetStdHandle(STD_OUTPUT_HANDLE);
-}
-
 }  // namespace
 
 ByteSink& standardOutput() {
   // Holds no state but the handle: one sink serves the process.
-  static FileOutput file(standardHandle());
+  static FileOutput file(GetStdHandle(STD_OUTPUT_HANDLE));
   return file;
 }
 
@@ -119,7 +115,7 @@ bool standardOutputIsTerminal() {
 }
 
 std::unique_ptr<ConsoleObserver> systemConsole() {
-  const HANDLE out = standardHandle();
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (out == INVALID_HANDLE_VALUE || out == nullptr || !GetConsoleMode(out, &mode)) return nullptr;
   return std::make_unique<ConsoleCells>(out);

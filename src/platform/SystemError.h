@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dos/Failure.h"
+#include "text/Failure.h"
 
 namespace morvel {
 

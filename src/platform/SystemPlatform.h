@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,16 +17,23 @@ class SystemPlatform : public Platform {
 
   FileSystem& files() override { return files_; }
   ClockReading readClock() override;
+  WaitClock& waitClock() override { return waitClock_; }
   std::optional<std::string> commandInterpreter() override;
   void runProgram(const std::string& program, const std::vector<std::string>& arguments) override;
   bool canStart(const std::string& program) override;
 
  protected:
-  // The environment's COMSPEC, which a test sets for itself.
-  virtual std::optional<std::string> comspec();
+  // The environment's COMSPEC, which a test sets for itself; only Linux asks
+  // for it.
+  virtual std::optional<std::string> comspec() {
+    const char* value = std::getenv("COMSPEC");
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
 
  private:
   DiskFileSystem files_;
+  SystemWaitClock waitClock_;
 };
 
 }  // namespace morvel

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 
 #include "platform/SystemError.h"
@@ -33,12 +32,6 @@ ClockReading SystemPlatform::readClock() {
                       local.tm_min,
                       local.tm_sec,
                       static_cast<int>(now.tv_nsec / 10'000'000)};
-}
-
-std::optional<std::string> SystemPlatform::comspec() {
-  const char* value = std::getenv("COMSPEC");
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
 }
 
 std::optional<std::string> SystemPlatform::commandInterpreter() {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "dos/Failure.h"
+#include "text/Failure.h"
 
 namespace morvel {
 
@@ -23,11 +23,6 @@ ClockReading SystemPlatform::readClock() {
 // Windows sets COMSPEC always, to cmd.exe, whose DIR puts the date first,
 // where the scan reads message numbers: the built-in stand-in lists here.
 std::optional<std::string> SystemPlatform::commandInterpreter() {
-  return std::nullopt;
-}
-
-// Never asked here; COMSPEC is always set and always cmd.exe.
-std::optional<std::string> SystemPlatform::comspec() {
   return std::nullopt;
 }
 

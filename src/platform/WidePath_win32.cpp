@@ -25,10 +25,6 @@ std::wstring fullPath(const std::wstring& path) {
   }
 }
 
-bool startsWith(std::wstring_view text, std::wstring_view start) {
-  return text.substr(0, start.size()) == start;
-}
-
 }  // namespace
 
 std::wstring ansiToWide(std::string_view text) {
@@ -52,17 +48,17 @@ std::string wideToAnsi(std::wstring_view text) {
 
 std::wstring widePath(const std::string& hostPath) {
   const std::wstring full = fullPath(ansiToWide(hostPath));
-  if (full.size() < kShortLimit || startsWith(full, kDevicePrefix) ||
-      startsWith(full, L"\\\\?\\")) {
+  if (full.size() < kShortLimit || full.starts_with(kDevicePrefix) ||
+      full.starts_with(L"\\\\?\\")) {
     return full;
   }
-  if (startsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
 
 std::optional<std::wstring> deviceNamed(const std::string& hostPath) {
   const std::wstring full = fullPath(ansiToWide(hostPath));
-  if (!startsWith(full, kDevicePrefix)) return std::nullopt;
+  if (!full.starts_with(kDevicePrefix)) return std::nullopt;
   return full.substr(kDevicePrefix.size());
 }
 

@@ -41,4 +41,21 @@ void failNoControlFile(Run& run) {
   endRun();
 }
 
+void failFatal(Run& run) {
+  Console& console = run.console;
+  console.beep();
+  console.beep();
+  console.setColours(ScreenStyle::Alert);
+  console.writeLine("");
+  console.writeLine(kFatalErrorLine);
+  console.writeLine(" Program Terminated ");
+  console.setColours(ScreenStyle::Normal);
+  console.writeLine("");
+  console.writeLine("");
+  console.writeLine(" Please send a copy of your .CTL file to the author.");
+  console.writeLine("");
+  console.writeLine("");
+  endRun();
+}
+
 }  // namespace morvel

@@ -22,8 +22,7 @@ TEST_F(Failures, EmptyPathThroughNoMessageEndsOnTheFatalScreen) {
   const RunOutcome outcome = run("seg.ctl LOG:");
   EXPECT_EQ(outcome.row(2), " Unable to locate any MNL messages");
   EXPECT_TRUE(outcome.coloured(2, 1, 35, ScreenStyle::Alert));
-  EXPECT_EQ(outcome.row(4), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(5), " Program Terminated");
+  EXPECT_TRUE(fatalBlockAt(outcome, 4));
   EXPECT_EQ(outcome.bells, 3);
   EXPECT_EQ(snapshot(), before);
 }
@@ -43,14 +42,13 @@ TEST_F(Failures, MissingFolderInAFailureRoutineGivesThreeBells) {
   noMessageSetup();
   const RunOutcome noMessage = run("seg.ctl LOG:nowhere\\seg.log");
   EXPECT_EQ(noMessage.row(2), " Unable to locate any MNL messages");
-  EXPECT_EQ(noMessage.row(4), "     FATAL ERROR");
+  EXPECT_TRUE(fatalBlockAt(noMessage, 4));
   EXPECT_EQ(noMessage.bells, 3);
 
   write("ONE.CTL", "x");
   const RunOutcome noControl = run("one.ctl LOG:nowhere\\seg.log");
   EXPECT_EQ(noControl.row(2), " Unable to locate ctl file ONE.CTL");
-  EXPECT_EQ(noControl.row(4), "     FATAL ERROR");
-  EXPECT_EQ(noControl.row(5), " Program Terminated");
+  EXPECT_TRUE(fatalBlockAt(noControl, 4));
   EXPECT_EQ(noControl.bells, 3);
   EXPECT_FALSE(exists("nowhere"));
   EXPECT_FALSE(exists("NOWHERE"));
@@ -72,7 +70,7 @@ TEST_F(Failures, EachFailureScreenSoundsTwoBells) {
 
   write("BAD.CTL", "OUTFILE x\r\n");
   const RunOutcome fatal = run("bad.ctl LOG:bad.log");
-  EXPECT_EQ(fatal.row(5), "     FATAL ERROR");
+  EXPECT_TRUE(fatalScreenUnder(fatal, "Reading Config files"));
   EXPECT_EQ(fatal.bells, 2);
   EXPECT_FALSE(exists("BAD.LOG"));
 }
@@ -94,7 +92,7 @@ TEST_F(Failures, LongControlPathRunsOntoTheNextRow) {
   const RunOutcome third = run(fits + " LOG:nowhere\\seg.log");
   EXPECT_EQ(third.row(2), " Unable to locate ctl file " + fits);
   EXPECT_EQ(third.row(3), "");
-  EXPECT_EQ(third.row(4), "     FATAL ERROR");
+  EXPECT_TRUE(fatalBlockAt(third, 4));
   EXPECT_EQ(third.bells, 3);
 }
 

@@ -4,12 +4,12 @@
 
 #include "report/Screens.h"
 #include "run/Run.h"
+#include "text/Text.h"
 
 namespace morvel {
 namespace {
 
 constexpr std::uint64_t kMarkWindow = 128;
-constexpr char kTextEnd = 0x1A;
 
 }  // namespace
 

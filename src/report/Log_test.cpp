@@ -45,10 +45,6 @@ class Log : public RunTest {
 };
 
 TEST_F(Log, EntriesByteForByte) {
-  EXPECT_EQ(kSuccessEntry.size(), 44u);
-  EXPECT_EQ(kNoMessageEntry.size(), 85u);
-  EXPECT_EQ(kNoControlFileEntry.size(), 53u);
-
   runStage(updateLog, "A.LOG");
   EXPECT_EQ(read("A.LOG"), kSuccessEntry);
   runStage(failNoMessage, "B.LOG");
@@ -118,10 +114,10 @@ TEST_F(Log, ExistingLogInLowerCaseIsAppendedTo) {
 
 TEST_F(Log, GrowsByTheEntryLessOneOverAFinalMark) {
   plainSetup();
-  const std::string old = "Morvel created Y2K message without error\r\n\r\n\x1A";
+  const std::string old = kSuccessEntry + "\x1A";
   write("SEG.LOG", old);
   run("seg.ctl LOG:seg.log");
-  EXPECT_EQ(read("SEG.LOG").size(), old.size() + 44 - 1);
+  EXPECT_EQ(read("SEG.LOG").size(), old.size() + kSuccessEntry.size() - 1);
   EXPECT_EQ(read("SEG.LOG"), kSuccessEntry + kSuccessEntry);
 }
 
@@ -139,8 +135,7 @@ TEST_F(Log, EmptyPathThroughUpdateLogEndsOnTheFatalScreen) {
   plainSetup();
   const auto before = names();
   const RunOutcome outcome = run("seg.ctl LOG:");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Updating LOG file: umber 1"));
   EXPECT_EQ(names(), before);
   EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel") << "written before the log";
 }
@@ -148,8 +143,7 @@ TEST_F(Log, EmptyPathThroughUpdateLogEndsOnTheFatalScreen) {
 TEST_F(Log, MissingFolderThroughUpdateLogAfterTheMessageWasWritten) {
   plainSetup();
   const RunOutcome outcome = run("seg.ctl LOG:nowhere\\seg.log");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Updating LOG file: umber 1"));
   EXPECT_FALSE(exists("nowhere"));
   EXPECT_FALSE(exists("NOWHERE"));
   EXPECT_EQ(read("netmail/1.msg").substr(0, 6), "Morvel");
@@ -158,8 +152,7 @@ TEST_F(Log, MissingFolderThroughUpdateLogAfterTheMessageWasWritten) {
 TEST_F(Log, PathNamingAFolderEndsOnTheFatalScreen) {
   plainSetup();
   const RunOutcome outcome = run("seg.ctl LOG:netmail");
-  EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Updating LOG file: umber 1"));
   EXPECT_TRUE(fs::is_directory(path("netmail")));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/ScreenStyle.h"
+#include "dos/MessageName.h"
 #include "run/Run.h"
 
 namespace morvel {
@@ -54,6 +55,10 @@ constexpr std::string_view kInformation[] = {
 
 }  // namespace
 
+std::string rewritingStatus(float messageNumber) {
+  return std::string(kRewritingStatus) + messageDigits(messageNumber) + " ";
+}
+
 void showStatus(Run& run, std::string_view text) {
   Console& console = run.console;
   console.moveCursor(3, 2);
@@ -73,7 +78,7 @@ LockWait WaitOnStatusLine::lockWait() {
     }
     waited_ = true;
   };
-  return {notice, &run_.waitDeadline};
+  return {notice, &run_.waitDeadline, &run_.platform.waitClock()};
 }
 
 void WaitOnStatusLine::over() {
@@ -132,23 +137,6 @@ void showFinalScreen(Run& run) {
   console.writeLine("");
   for (int i = 1; i < 5; ++i) console.writeLine(kInformation[i]);
   console.writeLine("");
-}
-
-void failFatal(Run& run) {
-  Console& console = run.console;
-  console.beep();
-  console.beep();
-  console.setColours(ScreenStyle::Alert);
-  console.writeLine("");
-  console.writeLine("     FATAL ERROR    ");
-  console.writeLine(" Program Terminated ");
-  console.setColours(ScreenStyle::Normal);
-  console.writeLine("");
-  console.writeLine("");
-  console.writeLine(" Please send a copy of your .CTL file to the author.");
-  console.writeLine("");
-  console.writeLine("");
-  endRun();
 }
 
 }  // namespace morvel

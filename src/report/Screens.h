@@ -13,9 +13,13 @@ inline constexpr std::string_view kVersionText = "0.1\xE1";
 // Status texts that a wait for another run puts back.
 inline constexpr std::string_view kReadingStatus = "Reading Config files";
 inline constexpr std::string_view kUpdatingLogStatus = "Updating LOG file: ";
-// Followed by the message number and a blank. "nessage" is the program's own
-// text, as coordinators have always seen it.
+// "nessage" is the program's own text, as coordinators have always seen it.
 inline constexpr std::string_view kRewritingStatus = "Rewriting nessage number ";
+// kRewritingStatus, the message number and a blank.
+std::string rewritingStatus(float messageNumber);
+// Its blanks clear what the statuses before it left on the line.
+inline constexpr std::string_view kFinishedStatus = "Finished                               ";
+static_assert(kFinishedStatus.size() == 8 + 31);
 
 // The progress line at row 3, column 2, in Notice colours.
 void showStatus(Run& run, std::string_view text);
@@ -45,7 +49,5 @@ void showCommandLineError(Run& run);
 // The banner alone, as `ver` asks.
 void showVersion(Run& run);
 void showFinalScreen(Run& run);
-// The screen every unexpected failure ends on; writes no file.
-[[noreturn]] void failFatal(Run& run);
 
 }  // namespace morvel

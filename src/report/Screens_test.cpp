@@ -4,6 +4,7 @@
 
 #include "RunFixture.h"
 #include "console/Terminal.h"
+#include "report/Failures.h"
 
 namespace morvel::testing {
 namespace {
@@ -16,7 +17,6 @@ constexpr ColourPair kAlert = ScreenStyle::Alert;
 constexpr ColourPair kTitle = ScreenStyle::Title;
 
 const std::string kTitleText = " Morvel Ver 0.1\xE1 ";
-const std::string kRequest = " Please send a copy of your .CTL file to the author.";
 
 // The usage text's rows, counted from its first (empty) line.
 void expectUsageFrom(const RunOutcome& outcome, int first) {
@@ -58,24 +58,6 @@ void expectBanner(const RunOutcome& outcome) {
     EXPECT_TRUE(outcome.coloured(row, 1, 20, kNormal)) << row;
     EXPECT_TRUE(outcome.coloured(row, 63, 80, kNormal)) << row;
   }
-}
-
-void expectFatalBlockAt(const RunOutcome& outcome, int first) {
-  EXPECT_EQ(outcome.row(first), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(first + 1), " Program Terminated");
-  EXPECT_TRUE(outcome.coloured(first, 1, 20, kAlert));
-  EXPECT_TRUE(outcome.coloured(first + 1, 1, 20, kAlert));
-  EXPECT_TRUE(outcome.coloured(first, 21, 80, kNormal));
-  EXPECT_TRUE(outcome.coloured(first - 1, 1, 80, kNormal)) << "the empty Alert line paints nothing";
-  EXPECT_EQ(outcome.row(first + 2), "");
-  EXPECT_EQ(outcome.row(first + 3), "");
-  EXPECT_EQ(outcome.row(first + 4), kRequest);
-  EXPECT_TRUE(outcome.coloured(first + 4, 1, 52, kNormal));
-  EXPECT_EQ(outcome.row(first + 5), "");
-  EXPECT_EQ(outcome.row(first + 6), "");
-  EXPECT_EQ(outcome.console.cursorRow(), first + 7);
-  EXPECT_EQ(outcome.console.cursorColumn(), 1);
-  EXPECT_EQ(outcome.console.colours(), kNormal);
 }
 
 class Screens : public RunTest {
@@ -175,21 +157,15 @@ TEST_F(Screens, WaitCountsDownOnTheStatusLineAndTellsThePlainOutputOnce) {
 TEST_F(Screens, FatalBlockAfterTheLogStatusLeavesTheEarlierStatusVisible) {
   plainSetup();
   const RunOutcome outcome = run("seg.ctl LOG:nowhere\\seg.log");
-  EXPECT_EQ(outcome.row(3), " Updating LOG file: umber 1");
   EXPECT_TRUE(outcome.coloured(3, 2, 28, kNotice));
-  EXPECT_EQ(outcome.row(4), "");
-  expectFatalBlockAt(outcome, 5);
-  EXPECT_EQ(outcome.console.cursorRow(), 12);
-  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Updating LOG file: umber 1"));
 }
 
 TEST_F(Screens, FatalBlockAfterTheFirstStatus) {
   // Only four of the five values: the control file reader calls the fatal screen itself.
   write("SEG.CTL", "OUTFILE NET442\r\nNETADDRESS 2:442/0\r\nMASTER m\r\nMESSAGES netmail\r\n");
   const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-  EXPECT_EQ(outcome.row(3), " Reading Config files");
-  expectFatalBlockAt(outcome, 5);
-  EXPECT_EQ(outcome.bells, 2);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Reading Config files"));
   EXPECT_FALSE(exists("SEG.LOG"));
 }
 
@@ -199,7 +175,7 @@ TEST_F(Screens, FatalScreenEndsAPartlyWrittenRowFirst) {
     console.writeText("half a line");
   });
   EXPECT_EQ(outcome.row(7), "half a line");
-  expectFatalBlockAt(outcome, 8);
+  EXPECT_TRUE(fatalBlockAt(outcome, 8));
   EXPECT_EQ(outcome.bells, 2);
 }
 
@@ -213,11 +189,8 @@ TEST_F(Screens, FatalScreenScrollsNearTheBottom) {
   });
   // Rows 21 to 28 would be needed: four rows scroll out at the top.
   EXPECT_EQ(outcome.row(1), "");
-  EXPECT_EQ(outcome.row(17), "     FATAL ERROR");
-  EXPECT_EQ(outcome.row(18), " Program Terminated");
-  EXPECT_EQ(outcome.row(21), kRequest);
+  EXPECT_TRUE(fatalBlockAt(outcome, 17));
   EXPECT_EQ(outcome.row(25), "bottom");
-  EXPECT_EQ(outcome.console.cursorRow(), 24);
 }
 
 TEST_F(Screens, FinalScreenAfterASuccessfulRun) {
@@ -252,7 +225,7 @@ TEST_F(Screens, StatusShowsTheMessageNumberBetweenBlanks) {
   EXPECT_EQ(outcome.row(3), " Rewriting nessage number 1234");
   EXPECT_TRUE(outcome.coloured(3, 2, 31, kNotice)) << "the blank after the number is written";
   EXPECT_TRUE(outcome.coloured(3, 32, 80, kNormal));
-  expectFatalBlockAt(outcome, 5);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Rewriting nessage number 1234"));
 }
 
 }  // namespace

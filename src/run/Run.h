@@ -33,7 +33,9 @@ struct Run {
 };
 
 // Thrown by endRun to leave the run from wherever it stands; open files close
-// as it unwinds. Not a std::exception, so the error trap lets it pass.
+// as it unwinds. It is no std::exception, so that a catch of those on the way
+// (the log's open, say) lets it pass; the error trap rethrows it before its
+// catch of everything else.
 struct EndRun {};
 
 [[noreturn]] inline void endRun() {

@@ -5,6 +5,12 @@
 
 namespace morvel {
 
+// The end-of-text mark (Ctrl-Z): a text ends at it, whatever follows.
+inline constexpr char kTextEnd = 0x1A;
+
+// What may stand around a line's words: a blank or a tab.
+inline constexpr std::string_view kBlankOrTab = " \t";
+
 // Texts are code page 437 bytes: only a-z have an upper case, and a blank is
 // the byte 0x20 and nothing else. This is the one fold of letter case, for
 // keywords and for names alike, as DOS folds them.

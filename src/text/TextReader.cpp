@@ -8,7 +8,6 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
-constexpr int kTextEnd = 0x1A;
 
 }  // namespace
 

@@ -5,25 +5,16 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-MORVEL=${MORVEL:-$here/../../build/morvel}
-MORVEL_CHECK=${MORVEL_CHECK:-$here/../../build/morvel-check}
-FIXTURES=${FIXTURES:-$here/../fixtures}
-. "$here/require.sh"
+. "$here/common.sh"
 
 [[ -x $MORVEL_CHECK ]] || { echo "FAIL: no morvel-check binary at $MORVEL_CHECK"; exit 1; }
 require_morvel
 # Root is refused nothing: the user who cannot write is uid 65534.
 [[ $(id -u) == 0 ]] && require_command setpriv util-linux
 
-work=$(mktemp -d)
-trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
-chmod 755 "$work"
-mkdir "$work/bin"
-cp "$MORVEL" "$MORVEL_CHECK" "$work/bin/"
-chmod 755 "$work/bin/"*
+make_work
+copy_binaries
 check=$work/bin/morvel-check
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expect_status() {  # expected, then the command
     local want=$1; shift
@@ -140,7 +131,6 @@ hostile() {  # name, who (root or other), then the setup's commands as a functio
         fail "$name: the check exits $status, the run $outcome:$nl$(tail -2 "$work/out")"
     chattr -R -a -i "$dir" 2>/dev/null
 }
-nl=$'\n'
 null_log() { logarg=LOG:/dev/null; }
 null_link_log() { ln -s /dev/null "$1/seg.log"; }
 append_only_log() { : >"$1/seg.log" && chattr +a "$1/seg.log"; }

@@ -9,21 +9,16 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-MORVEL=${MORVEL:-$here/../../build/morvel}
-FIXTURES=${FIXTURES:-$here/../fixtures}
-. "$here/require.sh"
+. "$here/common.sh"
 
 require_morvel
 require_existing_setup
 require_command python3
 require_command timeout coreutils
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 runs=20
 rounds=5
-failures=0
-nl=$'\n'
 fail() { echo "FAIL [$mode round $round]: $*"; failures=$((failures + 1)); }
 
 # The compiler's message with a subject that itself holds MAKENL.

@@ -6,17 +6,13 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-MORVEL=${MORVEL:-$here/../../build/morvel}
-FIXTURES=${FIXTURES:-$here/../fixtures}
-
-. "$here/require.sh"
+. "$here/common.sh"
 require_command crashmail
 require_command python3
 require_morvel
 [[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 
 # name | fixture (compiler's netmail) | NETADDRESS | SUBMIT | outbound packet
 # crashmail names outbound files by the node it sends to: crash to a point

@@ -9,13 +9,10 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-MORVEL=${MORVEL:-$here/../../build/morvel}
-MORVEL_CHECK=${MORVEL_CHECK:-$here/../../build/morvel-check}
-FIXTURES=${FIXTURES:-$here/../fixtures}
+. "$here/common.sh"
 templates=$here/delivery
 page=$here/../../docs/SENDING.md
 
-. "$here/require.sh"
 PATH=$PATH:/usr/sbin # binkd's home, off a user's PATH
 require_command crashmail
 require_command binkd
@@ -23,13 +20,10 @@ require_morvel
 [[ -x $MORVEL_CHECK ]] || { echo "FAIL: no morvel-check binary at $MORVEL_CHECK"; exit 1; }
 [[ -d $FIXTURES/compiler ]] || { echo "FAIL: no fixtures at $FIXTURES"; exit 1; }
 
-work=$(mktemp -d)
+make_work
 server= # the one binkd answering at a time
-cleanup() {
-    [[ -n $server ]] && stop_daemon "$server"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+stop_server() { [[ -z $server ]] || stop_daemon "$server"; }
+on_exit stop_server
 
 # name | setup | netaddress line | submit line (empty: the setup's own)
 rows=(

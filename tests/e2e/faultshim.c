@@ -1,5 +1,5 @@
-/* Faults for the built binary, preloaded by faults_test.sh. Everything is
- * steered by the environment:
+/* Faults for the built binary, preloaded by the faults_*_test.sh scripts and
+ * stopped_run_test.sh. Everything is steered by the environment:
  *   FAULT_NAME   the file or folder name the faults are for (letter case
  *                ignored; a trailing * matches any name that begins so)
  *   FAULT_OP     one or more of these, separated by commas:

@@ -10,35 +10,20 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-MORVEL=${MORVEL:-$here/../../build/morvel}
-FIXTURES=${FIXTURES:-$here/../fixtures}
-. "$here/require.sh"
+. "$here/common.sh"
 
 require_morvel
 require_existing_setup
 require_command timeout coreutils
 
-work=$(mktemp -d)
+make_work
 pids=()
-cleanup() {
+stop_runs() {
     local pid
     for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null; kill -KILL "$pid" 2>/dev/null; done
-    rm -rf "$work"
 }
-trap cleanup EXIT
-
-shimlib=$work/faultshim.so
-built=0
-for compiler in "${CC:-cc}" gcc clang; do
-    command -v "$compiler" >/dev/null || continue
-    "$compiler" -shared -fPIC -O1 -o "$shimlib" "$here/faultshim.c" -ldl && built=1
-    break
-done
-((built)) || skip "no C compiler (cc, gcc or clang) builds faultshim.c, which stops the first run"
-
-nl=$'\n'
-fatal_block="     FATAL ERROR$nl Program Terminated$nl$nl$nl Please send a copy of your .CTL file to the author.$nl"
-finished_row=' Finished'
+on_exit stop_runs
+build_shim || skip "$shim_reason, which stops the first run"
 
 # A control file $work/$1/$2 naming the netmail folder $3, which gets the messages.
 setup() {

@@ -7,10 +7,7 @@
 set -u -o pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-MORVEL=${MORVEL:-$here/../../build/morvel}
-FIXTURES=${FIXTURES:-$here/../fixtures}
-
-. "$here/require.sh"
+. "$here/common.sh"
 require_command tmux
 require_command python3
 PYTHON=$(command -v python3)
@@ -18,23 +15,12 @@ require_morvel
 MORVEL=$(realpath "$MORVEL")
 require_existing_setup
 
-work=$(mktemp -d)
+make_work
 socket=$work/tmux.sock
-trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+end_tmux() { tmux -S "$socket" kill-server 2>/dev/null; }
+on_exit end_tmux
 export TERM=xterm-256color LANG=C.UTF-8
 unset TMUX
-
-failures=0
-fail() { echo "FAIL [$row]: $*"; failures=$((failures + 1)); }
-
-# A fresh copy of the setup: seg.ctl and netmail with 3, 17 and the compiler's 18.
-setup() {
-    row=$1
-    dir=$work/$row
-    mkdir -p "$dir"
-    cp "$fixture/seg.ctl" "$dir/"
-    cp -r "$fixture/netmail" "$dir/"
-}
 
 # Runs the binary with the given arguments in the row's folder in a fresh
 # 80x25 pane, and captures the pane once it has ended.

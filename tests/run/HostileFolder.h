@@ -14,11 +14,6 @@ class HostileFolder : public RunTest {
     write("netmail/18.msg", fixture("compiler/existing/netmail/18.msg"));
     write("netmail/20.msg", storedMessage("Someone", "not from the compiler"));
   }
-  void expectFatalUnder(const RunOutcome& outcome, const std::string& status) {
-    EXPECT_EQ(outcome.row(3), " " + status);
-    EXPECT_EQ(outcome.row(5), "     FATAL ERROR");
-    EXPECT_EQ(outcome.bells, 2);
-  }
   void expectMessageUntouched() {
     EXPECT_EQ(read("netmail/18.msg"), fixture("compiler/existing/netmail/18.msg"));
   }

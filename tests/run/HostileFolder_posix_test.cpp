@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "dos/Failure.h"
 #include "platform/Process.h"
 #include "report/Log.h"
 #include "run/Run.h"
+#include "text/Failure.h"
 
 namespace morvel::testing {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(HostileFolder, FifoAnywhereEndsTheRunOnTheFatalScreen) {
       fs::create_symlink(path(c.fifo), path(c.link));
     }
     const RunOutcome outcome = run("seg.ctl LOG:seg.log");
-    expectFatalUnder(outcome, c.status);
+    EXPECT_TRUE(fatalScreenUnder(outcome, c.status)) << c.fifo;
     EXPECT_TRUE(fs::is_fifo(path(c.fifo))) << c.fifo;
     if (std::string(c.status).starts_with("Reading")) expectMessageUntouched();
     EXPECT_FALSE(exists("SEG.LOG") && fs::is_regular_file(path("SEG.LOG"))) << c.fifo;
@@ -79,7 +79,7 @@ TEST_F(HostileFolder, DeviceAtAWalkedNumberIsRefused) {
     fs::create_directories(folder_);
     setup();
     fs::create_symlink(device, path("netmail/19.msg"));
-    expectFatalUnder(run("seg.ctl LOG:seg.log"), "Reading Config files");
+    EXPECT_TRUE(fatalScreenUnder(run("seg.ctl LOG:seg.log"), "Reading Config files")) << device;
     expectMessageUntouched();
     EXPECT_FALSE(exists("SEG.LOG")) << device;
   }

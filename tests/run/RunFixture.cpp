@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Driver.h"
+#include "console/ScreenStyle.h"
 #include "run/Run.h"
 
 namespace morvel::testing {
@@ -37,6 +38,58 @@ bool RunOutcome::coloured(int row, int first, int last, ColourPair colours) cons
     if (!(console.cell(row, column).colours == colours)) return false;
   }
   return true;
+}
+
+::testing::AssertionResult fatalBlockAt(const RunOutcome& outcome, int first) {
+  if (first < 2 || first + 7 > Console::kRows) {
+    return ::testing::AssertionFailure() << "no room for the block from row " << first;
+  }
+  std::ostringstream differs;
+  const auto text = [&](int row, std::string_view want) {
+    if (outcome.row(row) != want) {
+      differs << "\n  row " << row << " is \"" << outcome.row(row) << "\", not \"" << want << '"';
+    }
+  };
+  const auto colours = [&](int row, int left, int right, ColourPair want, const char* name) {
+    if (!outcome.coloured(row, left, right, want)) {
+      differs << "\n  row " << row << " columns " << left << "-" << right << " are not " << name;
+    }
+  };
+  colours(first - 1, 1, 80, ScreenStyle::Normal, "Normal: the empty Alert line paints nothing");
+  text(first, "     FATAL ERROR");
+  colours(first, 1, 20, ScreenStyle::Alert, "Alert");
+  colours(first, 21, 80, ScreenStyle::Normal, "Normal");
+  text(first + 1, " Program Terminated");
+  colours(first + 1, 1, 20, ScreenStyle::Alert, "Alert");
+  colours(first + 1, 21, 80, ScreenStyle::Normal, "Normal");
+  text(first + 2, "");
+  text(first + 3, "");
+  text(first + 4, " Please send a copy of your .CTL file to the author.");
+  colours(first + 4, 1, 80, ScreenStyle::Normal, "Normal");
+  text(first + 5, "");
+  text(first + 6, "");
+  const Console& console = outcome.console;
+  if (console.cursorRow() != first + 7 || console.cursorColumn() != 1) {
+    differs << "\n  the cursor is at row " << console.cursorRow() << " column "
+            << console.cursorColumn() << ", not row " << first + 7 << " column 1";
+  }
+  if (!(console.colours() == ScreenStyle::Normal)) differs << "\n  the colours left are not Normal";
+  if (differs.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differs.str();
+}
+
+::testing::AssertionResult fatalScreenUnder(const RunOutcome& outcome, std::string_view status) {
+  const std::string statusRow = std::string(" ").append(status);
+  std::ostringstream differs;
+  if (outcome.row(3) != statusRow) {
+    differs << "\n  row 3 is \"" << outcome.row(3) << "\", not \"" << statusRow << '"';
+  }
+  if (!outcome.row(4).empty()) differs << "\n  row 4 is \"" << outcome.row(4) << "\", not empty";
+  if (outcome.bells != 2) differs << "\n  " << outcome.bells << " bells, not 2";
+  const ::testing::AssertionResult block = fatalBlockAt(outcome, 5);
+  if (!block) differs << block.message();
+  if (differs.str().empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differs.str();
 }
 
 RunTest::RunTest() : folder_(makeFolder()), platform_(folder_.string()) {}

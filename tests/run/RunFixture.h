@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/Console.h"
+#include "platform/Lock.h"
 #include "platform/SystemPlatform.h"
 #include "run/Run.h"
 
@@ -23,16 +28,44 @@ inline const std::string kNoControlFileEntry =
     " Morvel FATAL ERROR\r\n\r\n"
     " Unable to locate CTL file\r\n\r\n";
 
+// A wait's clock on which a wait for a held lock passes at once: the
+// lock is tried without waiting, and time jumps to the end of the wait.
+// `passing` hears each jump, as another run that lets its lock go then.
+class TestWaitClock final : public WaitClock {
+ public:
+  Clock::time_point now() override { return now_; }
+  LockAttempt lockBefore(const FileHandle& handle, Clock::time_point until) override {
+    const LockAttempt attempt = tryLock(handle);
+    if (attempt != LockAttempt::HeldElsewhere) return attempt;
+    sleepUntil(until);
+    return tryLock(handle);
+  }
+  void sleepUntil(Clock::time_point until) override {
+    now_ = std::max(now_, until);
+    if (passing) passing(now_ - start);
+  }
+
+  const Clock::time_point start = Clock::time_point() + std::chrono::hours(1);
+  std::function<void(Clock::duration sinceStart)> passing;
+
+ private:
+  Clock::time_point now_ = start;
+};
+
 // The real file system under a fresh temporary folder, with a clock and a
-// COMSPEC that the test sets.
+// COMSPEC that the test sets; the waits' clock the system's, or the test's.
 class TestPlatform : public SystemPlatform {
  public:
   explicit TestPlatform(const std::string& folder) : SystemPlatform(folder) {}
 
   ClockReading readClock() override { return clock; }
+  WaitClock& waitClock() override {
+    return testWaitClock ? static_cast<WaitClock&>(*testWaitClock) : SystemPlatform::waitClock();
+  }
 
   ClockReading clock{2026, 12, 22, 14, 3, 27, 0};
   std::optional<std::string> comspecSetting;
+  std::optional<TestWaitClock> testWaitClock;
 
  protected:
   // The system still decides what COMSPEC means.
@@ -52,6 +85,14 @@ struct RunOutcome {
   // The colours of a row's cells from `first` to `last`, all alike or not.
   bool coloured(int row, int first, int last, ColourPair colours) const;
 };
+
+// The fatal block as the fatal screen draws it from row `first`: its texts,
+// colours, the empty rows around it and the cursor it leaves below; what
+// differs is named.
+::testing::AssertionResult fatalBlockAt(const RunOutcome& outcome, int first);
+// A run ended on the fatal screen under this status: the status on row 3,
+// the block from row 5, two bells.
+::testing::AssertionResult fatalScreenUnder(const RunOutcome& outcome, std::string_view status);
 
 // One fixture owns the run: a temporary folder, the platform, and helpers
 // to lay out a coordinator's setup and read back what a run did.

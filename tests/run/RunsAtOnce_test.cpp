@@ -1,7 +1,9 @@
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "RunFixture.h"
 #include "app/Driver.h"
@@ -87,8 +89,93 @@ TEST_F(RunsAtOnce, WaitsForTheLogAndWritesAfterTheOthersEntry) {
     log->writeAndClose(log->length() - 1, "other's entry\r\n");
   });
   EXPECT_EQ(outcome.row(3), " Finished");
-  EXPECT_EQ(read("SEG.LOG"),
-            "old\r\nother's entry\r\nMorvel created Y2K message without error\r\n\r\n");
+  EXPECT_EQ(read("SEG.LOG"), "old\r\nother's entry\r\n" + kSuccessEntry);
+}
+
+// Every text the status line shows, in turn, and the plain output's lines.
+class StatusHistory : public ConsoleObserver {
+ public:
+  void cleared(ColourPair) override { row_.fill(' '); }
+  void painted(int row, int column, const Cell& cell) override {
+    if (row == 3) row_[column - 1] = static_cast<char>(cell.character);
+  }
+  void scrolled() override {}
+  void bell() override {}
+  void settled(int, int) override {
+    std::string text(row_.data(), row_.size());
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+  }
+  void announced(std::string_view line) override { announcements.emplace_back(line); }
+  void finished(const ScreenCells&, int, int) override {}
+
+  std::vector<std::string> shown;
+  std::vector<std::string> announcements;
+
+ private:
+  std::array<char, 80> row_{};
+};
+
+// The countdown from `from` s down to 0, one text a second.
+std::vector<std::string> countdown(int from) {
+  std::vector<std::string> texts;
+  for (int s = from; s >= 0; --s)
+    texts.push_back(" Waiting for another run (" + std::to_string(s) + " s)");
+  return texts;
+}
+
+std::vector<std::string> waitsIn(const std::vector<std::string>& shown) {
+  std::vector<std::string> waits;
+  for (const std::string& text : shown) {
+    if (text.starts_with(" Waiting")) waits.push_back(text);
+  }
+  return waits;
+}
+
+// On the test's clock a minute passes at once: the run counts each second
+// down, then ends on the fatal screen with nothing changed.
+TEST_F(RunsAtOnce, GivesUpAfterSixtySecondsWithNothingChanged) {
+  platform_.testWaitClock.emplace();
+  DiskFileSystem other(folder_.string());
+  auto [netmail, none] = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  const std::string message = read("netmail/1.msg");
+  StatusHistory history;
+  Console console(&history);
+  morvel::Run whole(platform_, console, "seg.ctl LOG:seg.log");
+  runMorvel(whole);
+  TestWaitClock& clock = *platform_.testWaitClock;
+  EXPECT_EQ(clock.now() - clock.start, std::chrono::seconds(kLockWaitSeconds));
+  EXPECT_EQ(waitsIn(history.shown), countdown(kLockWaitSeconds));
+  EXPECT_EQ(history.announcements,
+            std::vector<std::string>{" Waiting for another run, at most 60 s"});
+  const RunOutcome outcome = RunOutcome::of(console);
+  EXPECT_TRUE(fatalScreenUnder(outcome, "Waiting for another run (0 s)"));
+  EXPECT_EQ(read("netmail/1.msg"), message);
+  EXPECT_FALSE(exists("x.lax"));
+  EXPECT_FALSE(exists("SEG.LOG"));
+}
+
+// One deadline for the run: the folder let go after 30 s, the log held on,
+// the run gives up 60 s after its first wait, counting on from where it was.
+TEST_F(RunsAtOnce, WaitsSixtySecondsInAllForTwoLocks) {
+  platform_.testWaitClock.emplace();
+  write("SEG.LOG", "old\r\n");
+  DiskFileSystem other(folder_.string());
+  auto [netmail, none] = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  const auto log = other.openForUpdate("SEG.LOG", {});
+  platform_.testWaitClock->passing = [&](WaitClock::Clock::duration since) {
+    if (since >= std::chrono::seconds(30)) netmail.release();
+  };
+  StatusHistory history;
+  Console console(&history);
+  morvel::Run whole(platform_, console, "seg.ctl LOG:seg.log");
+  runMorvel(whole);
+  TestWaitClock& clock = *platform_.testWaitClock;
+  EXPECT_EQ(clock.now() - clock.start, std::chrono::seconds(kLockWaitSeconds));
+  EXPECT_EQ(waitsIn(history.shown), countdown(kLockWaitSeconds));
+  EXPECT_EQ(history.announcements.size(), 1u);
+  EXPECT_EQ(read("SEG.LOG"), "old\r\n");
+  EXPECT_FALSE(exists("x.lax"));
 }
 
 }  // namespace

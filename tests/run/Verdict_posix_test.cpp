@@ -6,7 +6,8 @@
 // dropped to uid 65534, for whom the setup's files are his own.
 //
 // Left out, as no check can foresee them: an I/O error, a full disk or a
-// file-size limit at the moment a run writes (tests/e2e/faults_test.sh has them).
+// file-size limit at the moment a run writes (the faults_*_test.sh scripts
+// in tests/e2e have them).
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>

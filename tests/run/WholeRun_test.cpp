@@ -12,7 +12,7 @@ TEST_F(WholeRun, RewritesTheCompilersMessage) {
   EXPECT_EQ(outcome.row(3), " Finished");
   const std::string message = read("netmail/1.msg");
   EXPECT_EQ(message.substr(0, 7), std::string("Morvel\0", 7));
-  EXPECT_EQ(read("SEG.LOG"), "Morvel created Y2K message without error\r\n\r\n");
+  EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
   EXPECT_FALSE(exists("x.lax"));
 }
 

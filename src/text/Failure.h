@@ -5,8 +5,9 @@
 
 namespace morvel {
 
-// A failure that no stage tests for: the run's error trap catches it and
-// shows the fatal screen; the text is for debugging only and never shown.
+// A failure of the run, thrown from any floor: the run's error trap catches
+// it and shows the fatal screen. Its text is never shown on the screen nor
+// logged; the check reads it as the cause.
 class Failure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

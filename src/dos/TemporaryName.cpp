@@ -1,4 +1,4 @@
-#include "platform/TemporaryName.h"
+#include "dos/TemporaryName.h"
 
 #include <random>
 
