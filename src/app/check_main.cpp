@@ -7,9 +7,11 @@
 #include "app/Driver.h"
 #include "check/CheckReport.h"
 #include "check/SetupCheck.h"
+#include "console/Terminal.h"
 #include "dos/Cp437.h"
 #include "platform/Process.h"
 #include "platform/ProcessEntry.h"
+#include "platform/StandardOutput.h"
 #include "platform/SystemPlatform.h"
 #include "report/Screens.h"
 
@@ -61,16 +63,23 @@ int morvel::programMain(std::string commandTail) {
     return kCheckUsage;
   }
   CheckReport report;
+  // Each line as it comes: what the check read stands before a long walk.
+  report.onLine([](const std::string& line) {
+    print(cp437ToUtf8(line) + "\n");
+    std::fflush(stdout);
+  });
+  // On a terminal, the run's status line shows that the check is at work.
+  ByteSink* const error = standardErrorTerminal();
+  const auto progress = error ? makeStatusEcho(*error) : nullptr;
   int status = 1;
   try {
     SystemPlatform platform(currentFolder());
-    status = checkSetup(platform, tail, report, runMorvel);
+    status = checkSetup(platform, tail, report, runMorvel, progress.get());
   } catch (const std::exception& error) {
     // What was found so far still stands; only the verdict is wanting.
     report.item(std::string("the check itself failed: ") + error.what());
     report.unforeseen("the check itself failed");
     report.finish({});
   }
-  for (const std::string& line : report.lines()) print(cp437ToUtf8(line) + "\n");
-  return std::fflush(stdout) == 0 ? status : 1;
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status : 1;
 }

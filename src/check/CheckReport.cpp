@@ -33,7 +33,7 @@ std::string quotedScreenText(std::string_view text) {
 }
 
 void CheckReport::heading(std::string_view title) {
-  if (!lines_.empty()) lines_.emplace_back();
+  if (!lines_.empty()) push({});
   add(title, 0);
 }
 
@@ -59,7 +59,7 @@ void CheckReport::finish(std::string_view success, std::string_view instead) {
     heading("Warnings (" + std::to_string(traps_.size()) + ")");
     for (const std::string& trap : traps_) item(trap);
   }
-  lines_.emplace_back();
+  push({});
   std::string verdict = failed() ? "A run would fail: " + failure_ : std::string(success);
   if (!failed() && !foreseen()) {
     verdict = "A run cannot be foreseen: " + unforeseen_ +
@@ -71,12 +71,17 @@ void CheckReport::finish(std::string_view success, std::string_view instead) {
   add(verdict, 0);
 }
 
+void CheckReport::push(std::string line) {
+  lines_.push_back(std::move(line));
+  if (onLine_) onLine_(lines_.back());
+}
+
 void CheckReport::add(std::string_view text, std::size_t indent) {
   std::size_t margin = indent;
   while (true) {
     const std::size_t room = kReportWidth - margin;
     if (text.size() <= room) {
-      lines_.push_back(std::string(margin, ' ') + std::string(text));
+      push(std::string(margin, ' ') + std::string(text));
       return;
     }
     // Break at the last blank that leaves something on this row.
@@ -86,7 +91,7 @@ void CheckReport::add(std::string_view text, std::size_t indent) {
       cut = room;
       next = room;
     }
-    lines_.push_back(std::string(margin, ' ') + std::string(text.substr(0, cut)));
+    push(std::string(margin, ' ') + std::string(text.substr(0, cut)));
     text = text.substr(next);
     margin = indent + kWrapIndent;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ std::string quotedScreenText(std::string_view text);
 // columns. The traps are kept apart and listed at the end, then the verdict.
 class CheckReport {
  public:
+  // Told each line as it is added, so that a reader sees the report grow
+  // while a long run is being checked.
+  void onLine(std::function<void(const std::string&)> sink) { onLine_ = std::move(sink); }
+
   void heading(std::string_view title);
   // An indented line; a long one wraps at a blank, or inside a long word,
   // and goes on four columns further in.
@@ -43,11 +48,13 @@ class CheckReport {
 
  private:
   void add(std::string_view text, std::size_t indent);
+  void push(std::string line);
 
   std::vector<std::string> lines_;
   std::vector<std::string> traps_;
   std::string failure_;
   std::string unforeseen_;
+  std::function<void(const std::string&)> onLine_;
 };
 
 }  // namespace morvel

@@ -72,8 +72,12 @@ constexpr std::size_t kDateWidth = HeaderField::timesRead - HeaderField::dateTim
 
 class SetupCheck {
  public:
-  SetupCheck(Platform& platform, CheckReport& report, RunDriver driver)
-      : platform_(platform), files_(platform.files()), report_(report), driver_(driver) {}
+  SetupCheck(Platform& platform, CheckReport& report, RunDriver driver, ConsoleObserver* progress)
+      : platform_(platform),
+        files_(platform.files()),
+        report_(report),
+        driver_(driver),
+        progress_(progress) {}
 
   int run(std::string_view commandTail) {
     commandLine(commandTail);
@@ -239,7 +243,7 @@ class SetupCheck {
   // Morvel's own run, on a file system that changes nothing.
   void dryRun(std::string_view commandTail) {
     DryRunPlatform dry(platform_);
-    Console console;
+    Console console(progress_);
     std::string tail(commandTail);
     if (usageInstead_) tail += " LOG:" + std::string(nullDevicePath());
     Run run(dry, console, std::move(tail));
@@ -533,6 +537,7 @@ class SetupCheck {
   FileSystem& files_;
   CheckReport& report_;
   RunDriver driver_;
+  ConsoleObserver* progress_;
   const std::vector<Step>* steps_ = nullptr;
   std::string controlPath_;
   std::optional<std::string> logPath_;
@@ -547,8 +552,8 @@ class SetupCheck {
 }  // namespace
 
 int checkSetup(Platform& platform, std::string_view commandTail, CheckReport& report,
-               RunDriver driver) {
-  return SetupCheck(platform, report, driver).run(commandTail);
+               RunDriver driver, ConsoleObserver* progress) {
+  return SetupCheck(platform, report, driver, progress).run(commandTail);
 }
 
 }  // namespace morvel

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "check/CheckReport.h"
+#include "dos/ScreenCells.h"
 #include "platform/Platform.h"
 
 namespace morvel {
@@ -21,8 +22,9 @@ using RunDriver = void (*)(Run&);
 // optional): reports what it reads of the control file and the paths, then
 // has `driver` carry out Morvel's own run on a platform that changes nothing,
 // and gives that run's ending as the verdict, the report's last line.
-// One of the statuses above.
+// `progress`, where given, is shown that run's screen as it goes. One of the
+// statuses above.
 int checkSetup(Platform& platform, std::string_view commandTail, CheckReport& report,
-               RunDriver driver);
+               RunDriver driver, ConsoleObserver* progress = nullptr);
 
 }  // namespace morvel

@@ -123,6 +123,43 @@ class PlainOutput : public ConsoleObserver {
   ByteSink& out_;
 };
 
+// The status line alone, kept on one line of a terminal: for a program that
+// runs the run quietly and only wants to show that it is at work.
+class StatusEcho : public ConsoleObserver {
+ public:
+  explicit StatusEcho(ByteSink& out) : out_(out) {}
+
+  void cleared(ColourPair) override { row_.fill(Cell{' ', ColourPair{}}); }
+  void painted(int row, int column, const Cell& cell) override {
+    if (row == kStatusRow) row_[static_cast<std::size_t>(column - 1)] = cell;
+  }
+  void scrolled() override {}
+  void bell() override {}
+  void settled(int, int) override {
+    const std::string text = rowTextOf(row_);
+    if (text == shown_) return;
+    // Back to the line's start, the new text over the old, its rest blanked.
+    std::string line(1, '\r');
+    line += cp437ToUtf8(text);
+    if (text.size() < shown_.size()) line += std::string(shown_.size() - text.size(), ' ');
+    out_.write(line);
+    shown_ = text;
+  }
+  void finished(const ScreenCells&, int, int) override {
+    if (shown_.empty()) return;
+    std::string blank(shown_.size() + 2, ' ');
+    blank.front() = blank.back() = '\r';
+    out_.write(blank);
+    shown_.clear();
+  }
+
+ private:
+  static constexpr int kStatusRow = 3;
+  ByteSink& out_;
+  ScreenRow row_{};
+  std::string shown_;
+};
+
 }  // namespace
 
 std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out) {
@@ -137,6 +174,10 @@ std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal() {
   if (auto window = systemConsole()) return window;
   ByteSink& out = standardOutput();
   return standardOutputIsTerminal() ? makeLiveTerminal(out) : makePlainOutput(out);
+}
+
+std::unique_ptr<ConsoleObserver> makeStatusEcho(ByteSink& out) {
+  return std::make_unique<StatusEcho>(out);
 }
 
 }  // namespace morvel

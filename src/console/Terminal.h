@@ -13,6 +13,9 @@ std::unique_ptr<ConsoleObserver> makeLiveTerminal(ByteSink& out);
 // No escape sequences: the bells as they sound, and the screen as plain text
 // when the run is over.
 std::unique_ptr<ConsoleObserver> makePlainOutput(ByteSink& out);
+// The status line alone, on one line of a terminal, rewritten as it
+// changes and blanked at the end.
+std::unique_ptr<ConsoleObserver> makeStatusEcho(ByteSink& out);
 // What standard output is: a console the system draws itself (Windows), a
 // terminal drawn live, or a pipe or file given the plain output.
 std::unique_ptr<ConsoleObserver> makeStandardOutputTerminal();

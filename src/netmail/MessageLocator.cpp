@@ -2,6 +2,7 @@
 
 #include "dos/MessageName.h"
 #include "report/Failures.h"
+#include "report/Screens.h"
 #include "run/Run.h"
 #include "text/Failure.h"
 #include "text/TextReader.h"
@@ -21,10 +22,15 @@ bool writtenByCompiler(TextReader& reader) {
   return reader.lineHolds("MAKENL");
 }
 
-void locateCompilerMessage(Run& run) {
+namespace {
+
+// Down from the highest number to the compiler's message; false where none is.
+bool walkDown(Run& run) {
   RunContext& context = run.context;
   const auto folder = run.platform.files().folderAt(context.settings.messagesDir);
+  WalkOnStatusLine walk(run, kReadingStatus);
   while (context.messageNumber > 0) {
+    walk.at(context.messageNumber);
     Folder::Entry entry = folder->touchAndOpen(messageFileName(context.messageNumber));
     if (entry.file->length() == 0) {
       entry.file->close();
@@ -41,9 +47,16 @@ void locateCompilerMessage(Run& run) {
     }
     context.subject = subjectOf(entry.file->readAt(0, kLastSubjectOffset + 1));
     entry.file->close();
-    return;
+    return true;
   }
-  failNoMessage(run);
+  return false;
+}
+
+}  // namespace
+
+void locateCompilerMessage(Run& run) {
+  // The walk's status is back before the alert clears the screen.
+  if (!walkDown(run)) failNoMessage(run);
 }
 
 }  // namespace morvel

@@ -12,6 +12,9 @@ namespace morvel {
 ByteSink& standardOutput();
 // A terminal that takes ECMA-48 sequences.
 bool standardOutputIsTerminal();
+// Standard error where it is a terminal (or a console); nothing where it is
+// a pipe or a file, which wants no line rewritten in place.
+ByteSink* standardErrorTerminal();
 // A console window that the system draws cell by cell (Windows); nothing
 // where standard output is drawn with bytes.
 std::unique_ptr<ConsoleObserver> systemConsole();

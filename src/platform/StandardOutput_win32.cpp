@@ -114,6 +114,17 @@ bool standardOutputIsTerminal() {
   return false;
 }
 
+// A console takes a carriage return as a terminal does.
+ByteSink* standardErrorTerminal() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (error == INVALID_HANDLE_VALUE || error == nullptr || !GetConsoleMode(error, &mode)) {
+    return nullptr;
+  }
+  static FileOutput console(error);
+  return &console;
+}
+
 std::unique_ptr<ConsoleObserver> systemConsole() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;

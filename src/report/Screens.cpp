@@ -1,5 +1,7 @@
 #include "report/Screens.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "console/ScreenStyle.h"
@@ -13,6 +15,10 @@ constexpr int kBoxMargin = 20;
 constexpr std::string_view kWaiting = "Waiting for another run";
 // The text with its longest countdown, " (60 s)".
 constexpr std::size_t kWaitingWidth = kWaiting.size() + 7;
+constexpr std::string_view kWalking = "Walking down the netmail folder";
+// A walk that takes less shows nothing of itself.
+constexpr auto kWalkQuiet = std::chrono::seconds(1);
+constexpr auto kWalkShownEvery = std::chrono::milliseconds(250);
 
 // Exactly 42 characters each, so that they form one solid block.
 constexpr std::string_view kBoxLines[] = {
@@ -87,6 +93,41 @@ void WaitOnStatusLine::over() {
   if (text.size() < kWaitingWidth) text.resize(kWaitingWidth, ' ');
   showStatus(run_, text);
   waited_ = false;
+}
+
+WalkOnStatusLine::WalkOnStatusLine(Run& run, std::string_view status) : run_(run), status_(status) {
+  start_ = run_.platform.waitClock().now();
+  next_ = start_ + kWalkQuiet;
+}
+
+void WalkOnStatusLine::read(float messageNumber) {
+  const auto now = run_.platform.waitClock().now();
+  if (now < next_) return;
+  if (widest_ == 0) {
+    run_.console.announce(" " + std::string(kWalking) + " from message " + messageDigits(from_) +
+                          ", a long walk");
+  }
+  next_ = now + kWalkShownEvery;
+  const std::string text = std::string(kWalking) + ": message " + messageDigits(messageNumber) +
+                           ", " + messageDigits(messageNumber - 1) + " to go";
+  widest_ = std::max(widest_, text.size());
+  showStatus(run_, text);
+}
+
+WalkOnStatusLine::~WalkOnStatusLine() {
+  if (widest_ == 0) return;
+  try {
+    // The blanks over the walk's longer text as the row stood before it.
+    Console& console = run_.console;
+    console.moveCursor(3, 2);
+    console.setColours(ScreenStyle::Notice);
+    console.writeText(status_);
+    console.setColours(ScreenStyle::Normal);
+    if (widest_ > status_.size()) console.writeBlanks(static_cast<int>(widest_ - status_.size()));
+    console.writeLine("");
+  } catch (...) {
+    // Only a screen that cannot be drawn: the run's own ending goes on.
+  }
 }
 
 void showBanner(Run& run) {

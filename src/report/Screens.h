@@ -43,6 +43,36 @@ class WaitOnStatusLine {
   bool waited_ = false;
 };
 
+// Shows how far a walk down the netmail folder has come, once it has taken
+// a second, a few times a second, and says in the plain output once that a
+// long walk began; then shows `status` there again, whichever way the walk
+// ends, so that every screen after it stands as it would without it.
+class WalkOnStatusLine {
+ public:
+  WalkOnStatusLine(Run& run, std::string_view status);
+  ~WalkOnStatusLine();
+  WalkOnStatusLine(const WalkOnStatusLine&) = delete;
+  WalkOnStatusLine& operator=(const WalkOnStatusLine&) = delete;
+
+  // The number the walk is at now; cheap, as it is told every number.
+  void at(float messageNumber) {
+    if (told_++ == 0) from_ = messageNumber;
+    if (told_ % kToldBetweenReadings == 0) read(messageNumber);
+  }
+
+ private:
+  static constexpr unsigned kToldBetweenReadings = 64;
+  void read(float messageNumber);
+
+  Run& run_;
+  std::string status_;
+  WaitClock::Clock::time_point start_;
+  WaitClock::Clock::time_point next_;
+  float from_ = 0;
+  unsigned told_ = 0;
+  std::size_t widest_ = 0;
+};
+
 void showUsage(Run& run);
 // A cleared screen with the error line in Alert colours, then the usage.
 void showCommandLineError(Run& run);

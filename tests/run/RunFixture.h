@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,7 +34,7 @@ inline const std::string kNoControlFileEntry =
 // `passing` hears each jump, as another run that lets its lock go then.
 class TestWaitClock final : public WaitClock {
  public:
-  Clock::time_point now() override { return now_; }
+  Clock::time_point now() override { return now_ += perReading; }
   LockAttempt lockBefore(const FileHandle& handle, Clock::time_point until) override {
     const LockAttempt attempt = tryLock(handle);
     if (attempt != LockAttempt::HeldElsewhere) return attempt;
@@ -47,6 +48,8 @@ class TestWaitClock final : public WaitClock {
 
   const Clock::time_point start = Clock::time_point() + std::chrono::hours(1);
   std::function<void(Clock::duration sinceStart)> passing;
+  // How far each reading moves it on, for what takes its time in work done.
+  Clock::duration perReading{};
 
  private:
   Clock::time_point now_ = start;
@@ -70,6 +73,30 @@ class TestPlatform : public SystemPlatform {
  protected:
   // The system still decides what COMSPEC means.
   std::optional<std::string> comspec() override { return comspecSetting; }
+};
+
+// Every text the status line shows, in turn, and the plain output's lines.
+class StatusHistory : public ConsoleObserver {
+ public:
+  void cleared(ColourPair) override { row_.fill(' '); }
+  void painted(int row, int column, const Cell& cell) override {
+    if (row == 3) row_[column - 1] = static_cast<char>(cell.character);
+  }
+  void scrolled() override {}
+  void bell() override {}
+  void settled(int, int) override {
+    std::string text(row_.data(), row_.size());
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+  }
+  void announced(std::string_view line) override { announcements.emplace_back(line); }
+  void finished(const ScreenCells&, int, int) override {}
+
+  std::vector<std::string> shown;
+  std::vector<std::string> announcements;
+
+ private:
+  std::array<char, 80> row_{};
 };
 
 // What a whole run left: its screen and the files of its folder.

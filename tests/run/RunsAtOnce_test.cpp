@@ -92,30 +92,6 @@ TEST_F(RunsAtOnce, WaitsForTheLogAndWritesAfterTheOthersEntry) {
   EXPECT_EQ(read("SEG.LOG"), "old\r\nother's entry\r\n" + kSuccessEntry);
 }
 
-// Every text the status line shows, in turn, and the plain output's lines.
-class StatusHistory : public ConsoleObserver {
- public:
-  void cleared(ColourPair) override { row_.fill(' '); }
-  void painted(int row, int column, const Cell& cell) override {
-    if (row == 3) row_[column - 1] = static_cast<char>(cell.character);
-  }
-  void scrolled() override {}
-  void bell() override {}
-  void settled(int, int) override {
-    std::string text(row_.data(), row_.size());
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (shown.empty() || shown.back() != text) shown.push_back(text);
-  }
-  void announced(std::string_view line) override { announcements.emplace_back(line); }
-  void finished(const ScreenCells&, int, int) override {}
-
-  std::vector<std::string> shown;
-  std::vector<std::string> announcements;
-
- private:
-  std::array<char, 80> row_{};
-};
-
 // The countdown from `from` s down to 0, one text a second.
 std::vector<std::string> countdown(int from) {
   std::vector<std::string> texts;
