@@ -78,9 +78,9 @@ std::optional<LockableFolder> lockableFolder(std::string path) {
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw Failure("not a folder: " + path);
   }
-  return LockableFolder{std::move(path),
-                        {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                         information.nFileIndexLow}};
+  return LockableFolder{
+      std::move(path),
+      {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow}};
 }
 
 std::tuple<DWORD, DWORD, DWORD> identityOf(HANDLE file) {
@@ -212,10 +212,9 @@ void DiskFileSystem::removeLeftoverTemporaries(std::string_view dosFolder) {
 
 std::pair<Lock, Lock> DiskFileSystem::lockFolders(std::string_view first, std::string_view second,
                                                   const LockWait& wait) {
-  return lockInOrder(lockableFolder(hostPath(first)), lockableFolder(hostPath(second)),
-                     [&](const LockableFolder& folder) {
-                       return Lock(takeFolderLock(folder.path, wait));
-                     });
+  return lockInOrder(
+      lockableFolder(hostPath(first)), lockableFolder(hostPath(second)),
+      [&](const LockableFolder& folder) { return Lock(takeFolderLock(folder.path, wait)); });
 }
 
 }  // namespace morvel

@@ -45,17 +45,26 @@ class DryRunFileSystem final : public FileSystem {
 
   using FileSystem::FileSystem;
 
-  void touch(std::string_view dosPath) override;
+  // Reads come from disk, or from memory for a file the run made or changed.
   std::unique_ptr<InputFile> openForReading(std::string_view dosPath) override;
-  std::unique_ptr<UpdateFile> openForUpdate(std::string_view dosPath,
-                                            const LockWait& wait) override;
+  std::unique_ptr<Folder> folderAt(std::string_view dosFolder) override;
+
+  // Each change asks the system whether the run's own would be allowed,
+  // fails as that one would, and is kept in memory: the touch's empty file,
+  // the listing, a delete, the rewrite (whose room on the file system is
+  // asked for too).
+  void touch(std::string_view dosPath) override;
   std::unique_ptr<OutputFile> createForWriting(std::string_view dosPath) override;
   void remove(std::string_view dosPath) override;
   void replace(std::string_view dosPath, std::string_view bytes) override;
   void removeLeftoverTemporaries(std::string_view dosFolder) override;
+
+  // Never waits, and takes nothing: a lock that another run holds is a
+  // step of the report.
   std::pair<Lock, Lock> lockFolders(std::string_view first, std::string_view second,
                                     const LockWait& wait) override;
-  std::unique_ptr<Folder> folderAt(std::string_view dosFolder) override;
+  std::unique_ptr<UpdateFile> openForUpdate(std::string_view dosPath,
+                                            const LockWait& wait) override;
 
   const std::vector<Step>& steps() const { return steps_; }
   // The bytes a run would leave at a host path that it changed; nothing

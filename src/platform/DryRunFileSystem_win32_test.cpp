@@ -279,10 +279,10 @@ TEST_F(DryRunPredictions, TheCheckNamesTheUserWhoseRunHoldsAFolder) {
   for (const auto& step : dry.steps()) {
     if (step.kind == DryRunFileSystem::Step::LockHeld) holders[step.path] = step.holder;
   }
-  const std::string netmail = dry.hostPath("NETMAIL\\");
   ASSERT_EQ(holders.size(), 2u);
-  EXPECT_EQ(holders[netmail].substr(0, 5), "user ") << holders[netmail];
-  EXPECT_TRUE(holders[netmail].ends_with("\\" + wideToAnsi(user))) << holders[netmail];
+  const std::string& holder = holders[dry.hostPath("NETMAIL\\")];
+  EXPECT_EQ(holder.substr(0, 5), "user ") << holder;
+  EXPECT_EQ(holder.substr(holder.rfind('\\') + 1), wideToAnsi(user)) << holder;
   EXPECT_EQ(holders[dry.hostPath("SEG.LOG")], "");
 }
 

@@ -212,7 +212,7 @@ LockState folderLockState(const std::string& hostFolder) {
     const DWORD error = GetLastError();
     if (isAbsence(error)) return LockState::Free;
     return refusedFolderLock(path, error) == LockAttempt::HeldElsewhere ? LockState::HeldElsewhere
-                                                                         : LockState::Free;
+                                                                        : LockState::Free;
   }
   return sharedLockState(FileHandle(file));
 }

@@ -262,7 +262,9 @@ TEST_F(FileSystemTest, FolderLocksWaitOnlyForTheirHolders) {
     held.reset();
     run.join();
     EXPECT_TRUE(taken);
-    if (c.waits) EXPECT_LT(takenAt - letGo, std::chrono::seconds(3));
+    if (c.waits) {
+      EXPECT_LT(takenAt - letGo, std::chrono::seconds(3));
+    }
     EXPECT_EQ(namesIn(name), std::vector<std::string>{});
   }
 }

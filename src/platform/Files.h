@@ -28,7 +28,11 @@ class FileHandle {
   ~FileHandle();
 
   NativeFile fd() const { return fd_; }
-  NativeFile release();
+  NativeFile release() {
+    const NativeFile fd = fd_;
+    fd_ = kNoFile;
+    return fd;
+  }
   // Closes now and reports a failing close (a delayed write error).
   void close();
 

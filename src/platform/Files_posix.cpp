@@ -39,12 +39,6 @@ FileHandle::~FileHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-NativeFile FileHandle::release() {
-  const NativeFile fd = fd_;
-  fd_ = kNoFile;
-  return fd;
-}
-
 void FileHandle::close() {
   const int fd = release();
   if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) failWithSystemError("close");

@@ -89,12 +89,6 @@ FileHandle::~FileHandle() {
   if (fd_ != kNoFile) CloseHandle(fd_);
 }
 
-NativeFile FileHandle::release() {
-  const NativeFile fd = fd_;
-  fd_ = kNoFile;
-  return fd;
-}
-
 void FileHandle::close() {
   const NativeFile fd = release();
   if (fd != kNoFile && !CloseHandle(fd)) failWithSystemError("CloseHandle");

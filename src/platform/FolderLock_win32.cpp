@@ -81,10 +81,9 @@ LockAttempt tryFolderLock(const std::string& path, MakerOnly& security, FileHand
   // that no path names any more: once more at once.
   bool again = true;
   for (;; again = false) {
-    const HANDLE file =
-        CreateFileW(wide.c_str(), kFolderLockAccess, kFolderLockSharing, security.attributes(),
-                    OPEN_ALWAYS,
-                    kFolderLockFlags | FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
+    const HANDLE file = CreateFileW(
+        wide.c_str(), kFolderLockAccess, kFolderLockSharing, security.attributes(), OPEN_ALWAYS,
+        kFolderLockFlags | FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const LockAttempt refused = refusedFolderLock(path, GetLastError());
       if (refused == LockAttempt::Unsupported && again) continue;

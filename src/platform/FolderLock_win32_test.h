@@ -15,8 +15,8 @@ namespace morvel::testing {
 // cannot be made.
 inline FileHandle oldFolderLockPipe(const std::filesystem::path& folder) {
   const HANDLE opened = CreateFileW(widePath(folder.string()).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return FileHandle();
   BY_HANDLE_FILE_INFORMATION information{};
   const bool told = GetFileInformationByHandle(opened, &information);

@@ -5,34 +5,23 @@
 #include <cerrno>
 
 namespace morvel {
-namespace {
 
-class Descriptor : public ByteSink {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+std::size_t writeToStream(NativeFile out, std::string_view bytes) {
+  for (;;) {
+    const ssize_t n = ::write(out, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
-
- private:
-  int fd_;
-};
-
-}  // namespace
+}
 
 ByteSink& standardOutput() {
   // Holds no state: one sink serves the process.
-  static Descriptor out(STDOUT_FILENO);
+  static StreamOutput out(STDOUT_FILENO);
   return out;
 }
 
 ByteSink* standardErrorTerminal() {
-  static Descriptor error(STDERR_FILENO);
+  static StreamOutput error(STDERR_FILENO);
   return isatty(STDERR_FILENO) ? &error : nullptr;
 }
 

@@ -11,25 +11,6 @@
 namespace morvel {
 namespace {
 
-// A pipe or a file: the bytes as they are, no CR put before an LF.
-class FileOutput : public ByteSink {
- public:
-  explicit FileOutput(HANDLE out) : out_(out) {}
-
-  // Standard output may be gone (a closed pipe); the run goes on regardless.
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      DWORD n = 0;
-      const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-      if (!WriteFile(out_, bytes.data(), wanted, &n, nullptr) || n == 0) return;
-      bytes.remove_prefix(n);
-    }
-  }
-
- private:
-  HANDLE out_;
-};
-
 // A console: the model's cells put into the console's window as they
 // change, in the text palette's colours (a console attribute is the DOS one)
 // and code page 437 glyphs, and the cursor where the model has it.
@@ -103,9 +84,16 @@ class ConsoleCells : public ConsoleObserver {
 
 }  // namespace
 
+// A pipe or a file: the bytes as they are, no CR put before an LF.
+std::size_t writeToStream(NativeFile out, std::string_view bytes) {
+  DWORD n = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+  return WriteFile(out, bytes.data(), wanted, &n, nullptr) ? n : 0;
+}
+
 ByteSink& standardOutput() {
   // Holds no state but the handle: one sink serves the process.
-  static FileOutput file(GetStdHandle(STD_OUTPUT_HANDLE));
+  static StreamOutput file(GetStdHandle(STD_OUTPUT_HANDLE));
   return file;
 }
 
@@ -121,7 +109,7 @@ ByteSink* standardErrorTerminal() {
   if (error == INVALID_HANDLE_VALUE || error == nullptr || !GetConsoleMode(error, &mode)) {
     return nullptr;
   }
-  static FileOutput console(error);
+  static StreamOutput console(error);
   return &console;
 }
 

@@ -23,8 +23,7 @@ static HANDLE oldPipe(const char* folder) {
   CloseHandle(opened);
   if (!told) return INVALID_HANDLE_VALUE;
   snprintf(name, sizeof name, "\\\\.\\pipe\\morvel-%08lx-%08lx%08lx",
-           information.dwVolumeSerialNumber, information.nFileIndexHigh,
-           information.nFileIndexLow);
+           information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow);
   return CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
                           PIPE_TYPE_BYTE | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 0, 0, NULL);
 }
@@ -47,8 +46,8 @@ static HANDLE hold(const char* what, const char* path) {
     return INVALID_HANDLE_VALUE;
   }
   if (file != INVALID_HANDLE_VALUE &&
-      !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                  MAXDWORD, &whole)) {
+      !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                  &whole)) {
     CloseHandle(file);
     return INVALID_HANDLE_VALUE;
   }

@@ -84,8 +84,9 @@ cp "$MORVEL" "$MORVEL_LINUX" "$work/nobody/"
 x86_64-w64-mingw32-gcc-posix -O1 -o "$work/nobody/holder.exe" "$here/wine_holder.c" ||
     { echo "FAIL: the holder does not build"; exit 1; }
 chown -R 65534:65534 "$work/nobody"
-# Its server started now, and kept to the end, so that it holds no holder's input.
-as_nobody wineserver -p >/dev/null 2>&1 </dev/null
+# Its server started now, and kept a minute past its last program, so that
+# it holds no holder's input; killed at the end.
+as_nobody wineserver -p60 >/dev/null 2>&1 </dev/null
 as_nobody wineboot -i >/dev/null 2>&1 </dev/null
 holder=$work/nobody/holder.exe
 
@@ -126,7 +127,7 @@ for _ in {1..100}; do
 done
 [[ -e $work/owned/netmail/.morvel.lock ]] || fail "owned: the run made no lock file in the netmail folder"
 for lock in "$work/owned/netmail/.morvel.lock" "$work/owned/.morvel.lock"; do
-    as_nobody wine "$holder" grab "$(windows "$lock")" </dev/null >/dev/null 2>&1 &&
+    (apart as_nobody wine "$holder" grab "$(windows "$lock")" </dev/null >/dev/null 2>&1) &&
         fail "owned: the stranger locked $lock"
 done
 let_go log
