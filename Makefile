@@ -5,6 +5,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # Where `make package` and `make windows-package` put the .deb and the zip.
 PACKAGE_DIR ?= .
+# ON fails each build on any compiler warning, as CI does; OFF by default, as
+# a newer compiler than CI's may warn of more.
+WERROR ?= OFF
+CONFIGURE = cmake -S . -DMORVEL_WERROR=$(WERROR)
 
 # The packages' file times are the last commit's, so that two builds of one
 # commit give the same bytes.
@@ -32,13 +36,13 @@ WINDOWS_BUILD ?= build-windows
 # wine in a prefix of its own, quiet, without the .NET and HTML installers.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-.PHONY: all build test test-realtime test-packages demo package format check-format sanitize fuzz clean \
+.PHONY: all build test test-realtime test-packages demo package format check-format lint sanitize fuzz clean \
   windows windows-test windows-package test-arm64 test-armhf test-s390x
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-packages:
@@ -70,19 +74,20 @@ run_ctest = cd $1 && mkdir -p Testing && \
   status=$$(cat Testing/ctest.status)
 
 test: test-packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	@echo "cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE realtime"; \
 	  $(call run_ctest,$(BUILD),-LE realtime); exit $$status
 
-# The tests that wait out the 60-second lock limit on the real clock.
+# The tests that take minutes on the real clock: the 60-second lock limit, a
+# walk from 9999999.MSG.
 test-realtime: build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	$(call run_ctest,$(BUILD),-L realtime); exit $$status
 
 # morvel.exe for 64-bit Windows, cross-built with mingw-w64.
-WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+WINDOWS_CONFIGURE = $(CONFIGURE) -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DMORVEL_LINUX_BINARY=$(abspath $(BUILD))/morvel
 windows:
 	@.ci/need-packages "the Windows build" "$(WINDOWS_NEEDS)"
@@ -126,7 +131,7 @@ QEMU_armhf = qemu-arm
 QEMU_s390x = qemu-s390x
 cross_needs = g++-$(TRIPLET_$1):$(TRIPLET_$1)-g++ cmake:cmake
 cross_test_needs = $(call cross_needs,$1) googletest qemu-user:$(QEMU_$1) libfaketime python3:python3
-cross_configure = cmake -S . -B $2 -DCMAKE_TOOLCHAIN_FILE=cmake/$(TRIPLET_$1).cmake -DCMAKE_BUILD_TYPE=Release
+cross_configure = $(CONFIGURE) -B $2 -DCMAKE_TOOLCHAIN_FILE=cmake/$(TRIPLET_$1).cmake -DCMAKE_BUILD_TYPE=Release
 
 $(addprefix test-,$(CROSS_ARCHES)): test-%: build
 	@.ci/need-packages "the $* tests" "$(call cross_test_needs,$*)"
@@ -137,7 +142,7 @@ $(addprefix test-,$(CROSS_ARCHES)): test-%: build
 # Only the demo's own output; the build's goes to a log, shown when it fails.
 demo:
 	@mkdir -p $(BUILD)
-	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release && \
+	@{ $(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release && \
 	   cmake --build $(BUILD) -j $(JOBS) --target morvel morvel-check; } >$(BUILD)/demo-build.log 2>&1 || \
 	 { cat $(BUILD)/demo-build.log; echo "make demo: the build failed (its output above is in $(BUILD)/demo-build.log)"; exit 1; }
 	@example/run-demo $(BUILD)/morvel $(BUILD)/demo
@@ -152,7 +157,7 @@ PACKAGE_BUILD ?= $(BUILD)-package$(if $(cross_arch),-$(ARCH))
 package:
 	$(if $(cross_arch),$(if $(TRIPLET_$(ARCH)),,$(error ARCH=$(ARCH): one of $(NATIVE_ARCH) $(CROSS_ARCHES))))
 	@.ci/need-packages "the package" "$(PACKAGE_NEEDS) $(if $(cross_arch),$(call cross_needs,$(ARCH)))"
-	$(if $(cross_arch),$(call cross_configure,$(ARCH),$(PACKAGE_BUILD)),cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release) -DMORVEL_TESTS=OFF >/dev/null
+	$(if $(cross_arch),$(call cross_configure,$(ARCH),$(PACKAGE_BUILD)),$(CONFIGURE) -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release) -DMORVEL_TESTS=OFF >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	mkdir -p $(PACKAGE_DIR)
 	rm -f $(PACKAGE_DIR)/morvel_*_$(ARCH).deb $(PACKAGE_BUILD)/morvel_*.deb
@@ -160,12 +165,12 @@ package:
 	mv $(PACKAGE_BUILD)/morvel_*.deb $(PACKAGE_DIR)/
 
 sanitize: test-packages
-	cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_TESTS=ON >/dev/null
+	$(CONFIGURE) -B build-san -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_TESTS=ON >/dev/null
 	cmake --build build-san -j $(JOBS)
 	@echo "cd build-san && ctest --output-on-failure -j $(JOBS)"; $(call run_ctest,build-san); exit $$status
 
 fuzz:
-	fuzz/run-all 10
+	WERROR=$(WERROR) fuzz/run-all 10
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -173,6 +178,22 @@ format:
 check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
+# clang-tidy with .clang-tidy's checks over the sources a Linux build
+# compiles, their headers in src/ and tests/ with them; any finding fails.
+# The _win32 files need the Windows headers, which it does not have.
+LINT_BUILD ?= build-lint
+LINT_NEEDS = clang-tidy-14:clang-tidy-14 cmake:cmake g++:c++ libgtest-dev
+lint:
+	@.ci/need-packages "the lint" "$(LINT_NEEDS)"
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORVEL_TESTS=ON \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@echo "clang-tidy-14 on src/ and tests/run/"
+	@find src tests/run -name '*.cpp' ! -name '*_win32*' | sort | \
+	  xargs -P $(JOBS) -n 1 clang-tidy-14 -p $(LINT_BUILD) --quiet --warnings-as-errors='*' \
+	  2>$(LINT_BUILD)/clang-tidy.err || \
+	  { grep -v ' generated\.$$' $(LINT_BUILD)/clang-tidy.err; echo "make lint: clang-tidy found the above"; exit 1; }
+	@echo "make lint: no findings"
+
 clean:
-	rm -rf $(BUILD) build-san build-fuzz $(BUILD)-package $(BUILD)-package-* morvel_*.deb $(WINDOWS_BUILD) \
+	rm -rf $(BUILD) build-san build-fuzz $(LINT_BUILD) $(BUILD)-package $(BUILD)-package-* morvel_*.deb $(WINDOWS_BUILD) \
 	  morvel-*-win64.zip $(addprefix build-,$(CROSS_ARCHES))

@@ -4,8 +4,8 @@
   generate.py SETUP list SIZE   SIZE stored messages with lower-case names, numbers
                                 from 1 up with 5% of them missing; the compiler's
                                 message lies 1,000 numbers below the highest
-  generate.py SETUP walk TOP    the compiler's message at 1 and one message of
-                                someone else at TOP: TOP - 2 missing numbers between
+  generate.py SETUP walk TOP    the compiler's message at 2, someone else's at 1 and
+                                at TOP: TOP - 3 missing numbers between
 
 SETUP gets seg.ctl, netmail/, compiler.orig and a restore script that puts the
 compiler's message back and empties the log. Prints the compiler's number, then
@@ -65,7 +65,7 @@ def other():
 
 def compiler():
     words = (0, 0, 0, 0, 442, 24, 2, 2, 0, 0, 0, 0x0191, 0)
-    h = header("MakeNL 3.5.1", "Coordinator", "/fido/mnl/outbound/NET442.359", date(), words)
+    h = header("MakeNL 3.5.1", "Coordinator", "outbound/NET442.359", date(), words)
     return h + f"\x01MSGID: 2:442/0 {rnd.getrandbits(32):08x}\r\n\0".encode()
 
 
@@ -81,8 +81,9 @@ if kind == "list":
     if len(others) == len(numbers):  # the compiler's number was a gap: it takes another's place
         others.pop(len(others) // 2)
 else:
-    mine, top = 1, size
-    others = [top]
+    # Above someone else's 1, which tossers keep for themselves.
+    mine, top = 2, max(size, 3)
+    others = [1, top]
 
 pool = [other() for _ in range(min(len(others), 2000))]
 rnd.shuffle(others)  # creation order shapes the folder order
@@ -97,6 +98,10 @@ for path in (f"{setup}/netmail/{mine}.msg", f"{setup}/compiler.orig"):
 with open(f"{setup}/seg.ctl", "wb") as f:
     f.write(b"OUTFILE NET442\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n"
             b"MESSAGES netmail\r\nSUBMIT 2:24/0\r\n")
+# The segment the subject names, so that the check has nothing to warn of.
+os.makedirs(f"{setup}/outbound")
+with open(f"{setup}/outbound/NET442.359", "wb") as f:
+    f.write(b";A segment\r\n")
 with open(f"{setup}/restore", "w") as f:
     f.write(f"#!/bin/sh\ncp compiler.orig netmail/{mine}.msg && : > seg.log\n")
 os.chmod(f"{setup}/restore", 0o755)

@@ -19,10 +19,10 @@ commands = [arg.split("=", 1) for arg in sys.argv[3:]]
 spawn = os.environ["SPAWN"]
 
 
-def run(argv):
+def run(argv, fine=("0",)):
     took, peak, status = subprocess.run([spawn] + argv, check=True, capture_output=True,
                                         text=True).stdout.split()
-    if status != "0":
+    if status not in fine:
         sys.exit(f"measure.py: {' '.join(argv)} ended with status {status}")
     return float(took), int(peak)
 
@@ -32,7 +32,8 @@ peaks = {name: 0 for name, _ in commands}
 for _ in range(rounds):
     for name, command in commands:
         run(prepare)
-        took, peak = run(command.split())
+        # morvel-check warns of what a walk row is made of, a stray number: 3.
+        took, peak = run(command.split(), ("0", "3") if name == "check" else ("0",))
         times[name].append(took)
         peaks[name] = max(peaks[name], peak)
 for name, _ in commands:

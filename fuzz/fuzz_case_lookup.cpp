@@ -70,9 +70,9 @@ bool create(const std::string& path, const std::string& name) {
 // A name that a DOS path can hold as one step.
 bool plain(const std::string& name) {
   if (name.empty() || name.size() > 200 || name == "." || name == "..") return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 ||
-        std::string_view("\\/:*?<>|\"").find(static_cast<char>(c)) != std::string_view::npos) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view("\\/:*?<>|\"").find(c) != std::string_view::npos) {
       return false;
     }
   }

@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
   if (drive) rest.remove_prefix(2);
   bool refused = text.empty();
-  for (unsigned char c : rest) refused = refused || refusedByte(c) || c == ':';
+  for (const char c : rest) {
+    refused = refused || refusedByte(static_cast<unsigned char>(c)) || c == ':';
+  }
 
   morvel::DosPath path;
   try {

@@ -45,6 +45,7 @@ void print(std::string_view text) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): ProcessEntry.h's, shared with morvel
 int morvel::programMain(std::string commandTail) {
   const std::string_view tail = commandTail;
   const std::string_view first = tail.substr(0, tail.find(' '));
@@ -69,8 +70,8 @@ int morvel::programMain(std::string commandTail) {
     std::fflush(stdout);
   });
   // On a terminal, the run's status line shows that the check is at work.
-  ByteSink* const error = standardErrorTerminal();
-  const auto progress = error ? makeStatusEcho(*error) : nullptr;
+  ByteSink* const terminal = standardErrorTerminal();
+  const auto progress = terminal ? makeStatusEcho(*terminal) : nullptr;
   int status = 1;
   try {
     SystemPlatform platform(currentFolder());

@@ -46,7 +46,8 @@ void trapNearMiss(int number, std::string_view line, CheckReport& report) {
   const auto start = text.find_first_not_of(kBlankOrTab);
   if (start == std::string_view::npos) return;
   std::string_view rest = text.substr(start);
-  const auto marks = std::find_if_not(rest.begin(), rest.end(), isMark) - rest.begin();
+  const auto marks =
+      static_cast<std::size_t>(std::find_if_not(rest.begin(), rest.end(), isMark) - rest.begin());
   const std::string_view mark = rest.substr(0, marks);
   rest.remove_prefix(marks);
   // "* MASTER m" is meant as much as "*MASTER m".

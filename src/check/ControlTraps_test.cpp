@@ -105,7 +105,8 @@ TEST_P(Traps, EachLineNamesItsTrap) {
   const Checked checked = check(kBase + c.line);
   std::vector<std::string> traps = trapsOf(checked.report);
   // A value that a later line gives again is named too; that is not this case's trap.
-  std::erase_if(traps, [](const std::string& t) { return t.find("replaces the") != t.npos; });
+  std::erase_if(traps,
+                [](const std::string& t) { return t.find("replaces the") != std::string::npos; });
   ASSERT_FALSE(traps.empty()) << c.name;
   EXPECT_EQ(traps.front().substr(0, c.expected.size()), c.expected) << c.name;
   EXPECT_EQ(checked.usable, c.usable) << c.name;

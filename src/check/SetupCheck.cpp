@@ -332,7 +332,7 @@ class SetupCheck {
     });
   }
 
-  std::string senderOf(const std::string& hostPath) {
+  static std::string senderOf(const std::string& hostPath) {
     try {
       return headerText(openUntouched(hostPath)->readAt(0, kNameWidth), HeaderField::fromUserName,
                         kNameWidth);
@@ -438,7 +438,7 @@ class SetupCheck {
     const std::string written = files.bytesAt(rewrite.path).value_or(std::string());
     std::vector<std::string> reasons;
     if (!(headerWord(original, HeaderField::attribute) & kFileAttached)) {
-      reasons.push_back("it is not marked file-attached");
+      reasons.emplace_back("it is not marked file-attached");
     }
     // SUBMIT's net and node as the run's own header holds them.
     const auto netNode = [](const std::string& bytes) {

@@ -186,7 +186,7 @@ TEST_P(CompilerSetup, WithoutItsCommentsTheCheckAndTheRunAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CompilerSetup, ::testing::ValuesIn(kSetups),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 TEST_F(SetupCheckTest, TheFolderIsUnchangedAfterACheck) {
   copySetup("existing");

@@ -60,7 +60,8 @@ struct Tail {
 
 std::ostream& operator<<(std::ostream& out, const Tail& c) {
   out << '"';
-  for (unsigned char ch : c.tail) {
+  for (const char byte : c.tail) {
+    const auto ch = static_cast<unsigned char>(byte);
     if (ch < 0x20 || ch >= 0x7F) {
       out << "\\x"
           << "0123456789ABCDEF"[ch >> 4] << "0123456789ABCDEF"[ch & 15];

@@ -56,7 +56,9 @@ ControlSettings settingsFrom(const ControlValues& values) {
     settings.submitFlags = upperCased(trimLeadingBlanks(submit.substr(blank + 1)));
   }
   for (const SubmitFlag& flag : kSubmitFlags) {
-    if (contains(settings.submitFlags, flag.word)) settings.attributeExtra += flag.bit;
+    if (contains(settings.submitFlags, flag.word)) {
+      settings.attributeExtra = static_cast<std::int16_t>(settings.attributeExtra + flag.bit);
+    }
   }
   return settings;
 }

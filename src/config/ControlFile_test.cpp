@@ -155,6 +155,7 @@ TEST(ControlMissing, AnyMissingOrEmptyValueGivesNothing) {
       kBase + "SUBMIT   \r\n",
       kBase + "MESSAGES   ; none yet\r\n",  // the comment is no value
       kBase + "NETADDRESS \t\r\n",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one file's bytes, split to fit the line
       "OUTFILE NET442\r\nSUBMIT 2:24/0\r\nNETADDRESS 2:442/0\r\nMASTER master\r\n\x1AMESSAGES "
       "n\r\n",
   };
@@ -284,7 +285,7 @@ TEST_P(CompilerControlFile, ReadsAsItsPlainCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CompilerControlFile,
                          ::testing::Values("plain", "crash", "interzone", "hub"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 TEST_F(ControlRun, LineFeedOnlyControlFileIsRead) {
   write("SEG.CTL",

@@ -31,7 +31,7 @@ void Console::lineEnd() {
 
 void Console::put(unsigned char character) {
   if (column_ > kColumns) lineEnd();
-  Cell& target = cells_[row_ - 1][column_ - 1];
+  Cell& target = cells_[cellIndex(row_)][cellIndex(column_)];
   target = Cell{character, colours_};
   if (observer_) observer_->painted(row_, column_, target);
   ++column_;
@@ -40,7 +40,7 @@ void Console::put(unsigned char character) {
 void Console::writeText(std::string_view text) {
   if (text.empty()) return;
   if (column_ != 1 && static_cast<int>(text.size()) > kColumns + 1 - column_) lineEnd();
-  for (unsigned char character : text) put(character);
+  for (const char character : text) put(static_cast<unsigned char>(character));
   settle();
 }
 
@@ -73,7 +73,7 @@ void Console::settle() {
 }
 
 std::string Console::rowText(int row) const {
-  return rowTextOf(cells_[row - 1]);
+  return rowTextOf(cells_[cellIndex(row)]);
 }
 
 }  // namespace morvel

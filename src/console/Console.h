@@ -31,7 +31,7 @@ class Console {
   // Tells the observer a line that the screen also shows (see announced).
   void announce(std::string_view line);
 
-  const Cell& cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const Cell& cell(int row, int column) const { return cells_[cellIndex(row)][cellIndex(column)]; }
   // The characters of a row, trailing blanks removed.
   std::string rowText(int row) const;
   int cursorRow() const { return row_; }

@@ -19,7 +19,7 @@ bool rowColoured(const Console& console, int row, int first, int last, ColourPai
 
 struct Fitting {
   int column;  // where the cursor stands before writeText
-  int length;
+  std::size_t length;
   int row;  // where the text's first byte lands
   int firstColumn;
   int cursorRow;  // and where the cursor is left

@@ -109,13 +109,13 @@ class PlainOutput : public ConsoleObserver {
 
   void finished(const ScreenCells& screen, int, int) override {
     std::string rows[kScreenRows];
-    int last = 0;
-    for (int r = 0; r < kScreenRows; ++r) {
+    std::size_t last = 0;
+    for (std::size_t r = 0; r < screen.size(); ++r) {
       rows[r] = rowTextOf(screen[r]);
       if (!rows[r].empty()) last = r + 1;
     }
     std::string text;
-    for (int r = 0; r < last; ++r) text += cp437ToUtf8(rows[r]) + "\n";
+    for (std::size_t r = 0; r < last; ++r) text += cp437ToUtf8(rows[r]) + "\n";
     out_.write(text);
   }
 

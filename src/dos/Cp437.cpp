@@ -61,7 +61,7 @@ wchar_t cp437GlyphCode(unsigned char byte) {
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char byte : text) out += kGlyphs[byte];
+  for (const char byte : text) out += kGlyphs[static_cast<unsigned char>(byte)];
   return out;
 }
 

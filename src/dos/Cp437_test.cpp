@@ -8,6 +8,7 @@ namespace morvel {
 namespace {
 
 std::string utf8Of(wchar_t code) {
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse): a wchar_t code point, never negative
   const auto c = static_cast<unsigned>(code);
   if (c < 0x80) return std::string(1, static_cast<char>(c));
   if (c < 0x800) {

@@ -31,7 +31,8 @@ std::string_view dosFolderOf(std::string_view path) {
 DosPath parseDosPath(std::string_view text) {
   if (text.empty()) throw Failure("empty path");
   if (hasDriveLetter(text)) text.remove_prefix(2);
-  for (unsigned char c : text) {
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c < 0x20 || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == '"' ||
         c == ':') {
       throw Failure("refused path");

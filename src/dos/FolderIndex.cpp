@@ -19,20 +19,20 @@ void FolderIndex::made(std::string_view name) {
 }
 
 void FolderIndex::setBit(const MessageName& name) {
-  std::vector<std::uint64_t>& bits = numbers_[name.extensionCase];
+  std::vector<std::uint64_t>& bits = numbers_[static_cast<std::size_t>(name.extensionCase)];
   const std::size_t word = name.number / 64;
   if (bits.size() <= word) bits.resize(word + 1);
   bits[word] |= std::uint64_t{1} << (name.number % 64);
 }
 
 std::uint8_t FolderIndex::extensionCasesOf(std::uint32_t number) const {
-  std::uint8_t found = 0;
+  unsigned found = 0;
   const std::size_t word = number / 64;
-  for (int extensionCase = 0; extensionCase < kExtensionCases; ++extensionCase) {
+  for (std::size_t extensionCase = 0; extensionCase < numbers_.size(); ++extensionCase) {
     const std::vector<std::uint64_t>& bits = numbers_[extensionCase];
-    if (word < bits.size() && (bits[word] >> (number % 64)) & 1) found |= 1 << extensionCase;
+    if (word < bits.size() && (bits[word] >> (number % 64)) & 1) found |= 1u << extensionCase;
   }
-  return found;
+  return static_cast<std::uint8_t>(found);  // eight bits, one per letter case
 }
 
 std::vector<std::string> FolderIndex::otherCaseNames(const MessageName& name) const {

@@ -47,6 +47,7 @@ TEST(MessageName, WhatCountsAsOne) {
 
 TEST(MessageName, ExtensionCasesAreNumberedInByteOrder) {
   std::vector<std::string> names;
+  names.reserve(kExtensionCases);
   for (int extensionCase = 0; extensionCase < kExtensionCases; ++extensionCase) {
     names.push_back(nameWithCase(42, extensionCase));
   }

@@ -11,10 +11,8 @@ namespace {
 
 bool fitsDosName(unsigned char c) {
   if (c <= 0x20 || c == 0x7F) return false;
-  for (char refused : std::string_view("\"*+,/:;<=>?[\\]|.")) {
-    if (c == static_cast<unsigned char>(refused)) return false;
-  }
-  return true;
+  return std::string_view("\"*+,/:;<=>?[\\]|.").find(static_cast<char>(c)) ==
+         std::string_view::npos;
 }
 
 template <std::size_t N>

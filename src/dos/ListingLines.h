@@ -37,9 +37,9 @@ class ListingPattern {
   bool possible_ = false;
 };
 
-// Fills the line of a file of `size` bytes last written at `local`, and
+// Fills the line of a file `bytes` long, last written at `local`, and
 // returns its length.
-std::size_t fillFileLine(FileLine& line, const ShortName& name, unsigned long long size,
+std::size_t fillFileLine(FileLine& line, const ShortName& name, unsigned long long bytes,
                          const std::tm& local);
 
 // The volume lines and "Directory of" with the folder as it was asked for.

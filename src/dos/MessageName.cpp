@@ -44,7 +44,7 @@ std::optional<MessageName> parseMessageName(std::string_view name) {
 
 std::string nameWithCase(std::uint32_t number, int extensionCase) {
   std::string name = std::to_string(number) + std::string(kExtension);
-  for (int letter = 0; letter < 3; ++letter) {
+  for (std::size_t letter = 0; letter < 3; ++letter) {
     if (extensionCase & (4 >> letter)) name[name.size() - 3 + letter] += 'a' - 'A';
   }
   return name;

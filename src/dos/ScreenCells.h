@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 using ScreenRow = std::array<Cell, kScreenColumns>;
 using ScreenCells = std::array<ScreenRow, kScreenRows>;
+// Where a row or a column, counted from 1, stands in a ScreenCells or a ScreenRow.
+constexpr std::size_t cellIndex(int fromOne) {
+  return static_cast<std::size_t>(fromOne - 1);
+}
 
 // The characters of a row, trailing blanks removed; 0x00 reads as a blank.
 std::string rowTextOf(const ScreenRow& row);

@@ -44,8 +44,9 @@ std::string expectedHeader(const std::string& subject, unsigned destNode, unsign
 }
 
 unsigned wordAt(const std::string& bytes, std::size_t offset) {
-  return static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1])
-                                                         << 8;
+  const unsigned low = static_cast<unsigned char>(bytes[offset]);
+  const unsigned high = static_cast<unsigned char>(bytes[offset + 1]);
+  return low | high << 8;
 }
 
 TEST(MessageHeader, WholeHeaderByteForByte) {

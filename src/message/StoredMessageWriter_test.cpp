@@ -1,5 +1,6 @@
 #include "message/StoredMessageWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -43,11 +44,9 @@ std::string expectedMessage(const CompilerSetup& s, const std::string& subject,
 }
 
 bool anyTemporary(const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(".morvel-", 0) == 0) return true;
-  }
-  return false;
+  return std::ranges::any_of(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {
+    return entry.path().filename().string().starts_with(".morvel-");
+  });
 }
 
 class StoredMessageWriter : public RunTest {
@@ -95,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompilerSetup{"hub", 1, 0, 100, 442, 442, 2, 0x193, ""},
                       CompilerSetup{"existing", 18, 0, 0, 442, 24, 2, 0x191, ""},
                       CompilerSetup{"notifyself", 2, 0, 0, 442, 24, 2, 0x191, ""}),
-    [](const ::testing::TestParamInfo<CompilerSetup>& info) {
-      return std::string(info.param.folder);
+    [](const ::testing::TestParamInfo<CompilerSetup>& test) {
+      return std::string(test.param.folder);
     });
 
 TEST_F(StoredMessageWriter, FailedRunLeavesTheCompilersMessageAsItWas) {

@@ -12,8 +12,6 @@
 namespace morvel::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 float highestIn(const std::string& listing) {
   MemorySource source(listing);
   TextReader reader(source);

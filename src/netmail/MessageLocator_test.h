@@ -32,7 +32,7 @@ class Locator : public RunTest {
     return {true, walk.context.messageNumber, walk.context.subject};
   }
 
-  std::string compilerMessage() const { return fixture("compiler/plain/netmail/1.msg"); }
+  static std::string compilerMessage() { return fixture("compiler/plain/netmail/1.msg"); }
 
   bool rewritten(const std::string& relative) const {
     return read(relative).substr(0, 7) == std::string("Morvel\0", 7);

@@ -16,7 +16,7 @@ namespace morvel {
 // or "*.*"). Names that do not fit 8.3 are left out, as DOS would never see
 // them; the rest are shown in upper case, in the folder's own order.
 void listFolder(FileSystem& files, std::string_view folder, std::string_view pattern,
-                ByteSink& sink);
+                ByteSink& listing);
 
 // What the listing shows of a file.
 struct ListedFile {

@@ -34,6 +34,7 @@ std::string temporaryNameBeside(const std::string& path) {
 // many network shares) answers for a file this run has just made: EPERM can
 // mean nothing else there, as the run owns the file.
 bool keepsNoModes(int error) {
+  // NOLINTNEXTLINE(misc-redundant-expression): one number on Linux, two on other systems
   return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP || error == EPERM;
 }
 

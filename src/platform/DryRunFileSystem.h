@@ -31,8 +31,9 @@ class DryRunFileSystem final : public FileSystem {
       Entry,     // bytes written into a file at an offset (the log entry)
       LockHeld,  // another run holds the lock a run would wait for
     };
-    Step(Kind kind, std::string path, std::uint64_t size = 0, std::uint64_t offset = 0)
-        : kind(kind), path(std::move(path)), size(size), offset(offset) {}
+    Step(Kind stepKind, std::string stepPath, std::uint64_t stepSize = 0,
+         std::uint64_t stepOffset = 0)
+        : kind(stepKind), path(std::move(stepPath)), size(stepSize), offset(stepOffset) {}
 
     Kind kind;
     std::string path;  // host path; for Probed, the first one

@@ -413,7 +413,7 @@ std::string changesBetween(const std::map<std::string, std::string>& before,
     }
   }
   for (const auto& [name, is] : after) {
-    if (!before.count(name)) changes += "\n  " + name + " is new {" + is + "}";
+    if (!before.contains(name)) changes += "\n  " + name + " is new {" + is + "}";
   }
   return changes;
 }
@@ -502,7 +502,7 @@ class DryRunAgreesWithDisk : public ::testing::TestWithParam<std::tuple<Conditio
       umount2(probe.c_str(), MNT_DETACH);
     }
     if (needs & kFlags) {
-      if (const std::string why = flagsRefused(); !why.empty()) return why;
+      if (std::string why = flagsRefused(); !why.empty()) return why;
     }
     return {};
   }
@@ -545,7 +545,8 @@ class DryRunAgreesWithDisk : public ::testing::TestWithParam<std::tuple<Conditio
     ::close(pipe[1]);
     std::string report;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;)
+      report.append(buffer, static_cast<std::size_t>(n));
     ::close(pipe[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -608,9 +609,9 @@ TEST_P(DryRunAgreesWithDisk, EachOperation) {
 
 INSTANTIATE_TEST_SUITE_P(Conditions, DryRunAgreesWithDisk,
                          ::testing::Combine(::testing::ValuesIn(kConditions), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<Condition, bool>>& info) {
-                           return std::string(std::get<0>(info.param).id) +
-                                  (std::get<1>(info.param) ? "_as_nobody" : "_as_tester");
+                         [](const ::testing::TestParamInfo<std::tuple<Condition, bool>>& test) {
+                           return std::string(std::get<0>(test.param).id) +
+                                  (std::get<1>(test.param) ? "_as_nobody" : "_as_tester");
                          });
 
 }  // namespace

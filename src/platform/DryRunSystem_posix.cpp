@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -120,7 +121,7 @@ FoundEntry findEntry(const std::string& hostPath) {
 }
 
 std::string entryPath(FileSystem& files, const std::string& hostFolder, const std::string& name) {
-  const std::string exact = (hostFolder == "/" ? "" : hostFolder) + "/" + name;
+  std::string exact = (hostFolder == "/" ? "" : hostFolder) + "/" + name;
   struct stat st {};
   if (lstat(exact.c_str(), &st) == 0) return exact;
   if (errno != ENOENT) failWithSystemError("look up " + exact);
@@ -188,10 +189,9 @@ void askRoom(const std::string& hostPath, std::uint64_t oldSize, std::uint64_t n
 bool mayRefuseWrites(const std::string& hostPath) {
   struct statfs fs {};
   if (statfs(hostPath.c_str(), &fs) != 0) return false;
-  for (const std::uint32_t type : kKernelFileSystems) {
-    if (static_cast<std::uint32_t>(fs.f_type) == type) return true;
-  }
-  return false;
+  return std::ranges::any_of(kKernelFileSystems, [&](std::uint32_t type) {
+    return static_cast<std::uint32_t>(fs.f_type) == type;
+  });
 }
 
 LockState folderLockState(const std::string& hostFolder) {

@@ -27,7 +27,7 @@ class ConsoleCells : public ConsoleObserver {
     dirty_ = true;
   }
   void painted(int row, int column, const Cell& cell) override {
-    cells_[row - 1][column - 1] = charInfo(cell);
+    cells_[cellIndex(row)][cellIndex(column)] = charInfo(cell);
     dirty_ = true;
   }
   void scrolled() override {
@@ -45,8 +45,8 @@ class ConsoleCells : public ConsoleObserver {
     placeCursor(row, column);
   }
   void finished(const ScreenCells& screen, int row, int column) override {
-    for (int r = 0; r < kScreenRows; ++r) {
-      for (int c = 0; c < kScreenColumns; ++c) cells_[r][c] = charInfo(screen[r][c]);
+    for (std::size_t r = 0; r < screen.size(); ++r) {
+      for (std::size_t c = 0; c < screen[r].size(); ++c) cells_[r][c] = charInfo(screen[r][c]);
     }
     dirty_ = true;
     settled(row, column);

@@ -11,6 +11,7 @@
 
 #include "platform/SystemError.h"
 
+// NOLINTNEXTLINE(readability-redundant-declaration): POSIX has a program declare it
 extern char** environ;
 
 namespace morvel {

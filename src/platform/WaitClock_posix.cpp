@@ -1,9 +1,9 @@
 #include "platform/WaitClock.h"
 
 #include <pthread.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX's, for sigevent
 #include <sys/file.h>
-#include <time.h>
+#include <time.h>  // NOLINT(modernize-deprecated-headers): POSIX's, for timer_create
 #include <unistd.h>
 
 #include <cerrno>

@@ -27,12 +27,8 @@ constexpr std::string_view kBoxLines[] = {
     " Call: MORVEL <file>.CTL LOG:<file>.LOG   ",
     " Each run adds an entry to that log file. ",
 };
-static_assert([] {
-  for (std::string_view line : kBoxLines) {
-    if (line.size() != 42) return false;
-  }
-  return true;
-}());
+static_assert(std::ranges::all_of(kBoxLines,
+                                  [](std::string_view line) { return line.size() == 42; }));
 
 // A line of the screen to a line here.
 // clang-format off

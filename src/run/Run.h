@@ -12,8 +12,8 @@ namespace morvel {
 // One run: its record, its screen and the machine it runs on. Every stage
 // is an operation on it.
 struct Run {
-  Run(Platform& platform, Console& console, std::string commandTail)
-      : platform(platform), console(console), commandTail(std::move(commandTail)) {}
+  Run(Platform& runPlatform, Console& runConsole, std::string tail)
+      : platform(runPlatform), console(runConsole), commandTail(std::move(tail)) {}
 
   Platform& platform;
   Console& console;

@@ -18,7 +18,7 @@ fs::path makeFolder() {
   for (;;) {
     std::string name = "morvel-test-";
     for (int i = 0; i < 8; ++i) name += kDigits[random() % 36];
-    const fs::path folder = fs::temp_directory_path() / name;
+    fs::path folder = fs::temp_directory_path() / name;
     // Made only if it was not there: no other run's folder is taken over.
     if (fs::create_directory(folder)) return folder;
   }

@@ -80,7 +80,7 @@ class StatusHistory : public ConsoleObserver {
  public:
   void cleared(ColourPair) override { row_.fill(' '); }
   void painted(int row, int column, const Cell& cell) override {
-    if (row == 3) row_[column - 1] = static_cast<char>(cell.character);
+    if (row == 3) row_[cellIndex(column)] = static_cast<char>(cell.character);
   }
   void scrolled() override {}
   void bell() override {}
@@ -108,7 +108,7 @@ struct RunOutcome {
   // What a console shows, read off as a run's outcome.
   static RunOutcome of(const Console& console);
 
-  const std::string& row(int number) const { return rows.at(number - 1); }
+  const std::string& row(int number) const { return rows.at(cellIndex(number)); }
   // The colours of a row's cells from `first` to `last`, all alike or not.
   bool coloured(int row, int first, int last, ColourPair colours) const;
 };

@@ -19,7 +19,7 @@ class StatusWatch : public ConsoleObserver {
  public:
   void cleared(ColourPair) override { row_.fill(' '); }
   void painted(int row, int column, const Cell& cell) override {
-    if (row == 3) row_[column - 1] = static_cast<char>(cell.character);
+    if (row == 3) row_[cellIndex(column)] = static_cast<char>(cell.character);
   }
   void scrolled() override {}
   void bell() override {}
@@ -63,7 +63,9 @@ class RunsAtOnce : public RunTest {
 
 TEST_F(RunsAtOnce, WaitsForTheNetmailFolder) {
   DiskFileSystem other(folder_.string());
-  auto [netmail, none] = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  // Not a structured binding, which clang 14 cannot capture in a lambda.
+  auto held = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  Lock& netmail = held.first;
   const RunOutcome outcome = runWhileHeld([&] { netmail.release(); });
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_EQ(read("netmail/1.msg").substr(0, 7), std::string("Morvel\0", 7));
@@ -71,7 +73,9 @@ TEST_F(RunsAtOnce, WaitsForTheNetmailFolder) {
 
 TEST_F(RunsAtOnce, WaitsForTheCurrentFolder) {
   DiskFileSystem other(folder_.string());
-  auto [here, none] = other.lockFolders(".", "NOWHERE\\", {});
+  // Not a structured binding, which clang 14 cannot capture in a lambda.
+  auto held = other.lockFolders(".", "NOWHERE\\", {});
+  Lock& here = held.first;
   const RunOutcome outcome = runWhileHeld([&] { here.release(); });
   EXPECT_EQ(outcome.row(3), " Finished");
   EXPECT_FALSE(exists("x.lax"));
@@ -113,7 +117,7 @@ std::vector<std::string> waitsIn(const std::vector<std::string>& shown) {
 TEST_F(RunsAtOnce, GivesUpAfterSixtySecondsWithNothingChanged) {
   platform_.testWaitClock.emplace();
   DiskFileSystem other(folder_.string());
-  auto [netmail, none] = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  const auto held = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});  // to the end
   const std::string message = read("netmail/1.msg");
   StatusHistory history;
   Console console(&history);
@@ -137,7 +141,9 @@ TEST_F(RunsAtOnce, WaitsSixtySecondsInAllForTwoLocks) {
   platform_.testWaitClock.emplace();
   write("SEG.LOG", "old\r\n");
   DiskFileSystem other(folder_.string());
-  auto [netmail, none] = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  // Not a structured binding, which clang 14 cannot capture in a lambda.
+  auto held = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
+  Lock& netmail = held.first;
   const auto log = other.openForUpdate("SEG.LOG", {});
   platform_.testWaitClock->passing = [&](WaitClock::Clock::duration since) {
     if (since >= std::chrono::seconds(30)) netmail.release();

@@ -36,7 +36,7 @@ std::string verdictOf(const std::vector<std::string>& lines) {
 
 // The stage the run's status line names, as the check names it.
 std::string stageOf(const std::string& row) {
-  const std::string status = trimBlanks(row);
+  std::string status = trimBlanks(row);
   for (const std::string_view stage : {kReadingStatus, kUpdatingLogStatus}) {
     if (status.starts_with(trimBlanks(stage))) return trimBlanks(stage);
   }
@@ -88,10 +88,10 @@ std::string Generator::controlFile() {
                   oneOf<std::string>({"netmail", "NetMail", "netmail", "netmail", "nofolder"})),
       keywordLine("SUBMIT", submitZone + "24/0" + oneOf(flags)),
   };
-  if (chance(20)) lines.push_back("forcesubmit 1");
-  if (chance(20)) lines.push_back(";SUBMIT 9:9/9");
+  if (chance(20)) lines.emplace_back("forcesubmit 1");
+  if (chance(20)) lines.emplace_back(";SUBMIT 9:9/9");
   if (chance(15)) lines.push_back("SUBMIT " + submitZone + "24/1");  // a later line wins
-  if (chance(10)) lines.push_back("MESSAGES   ; none");              // an empty value
+  if (chance(10)) lines.emplace_back("MESSAGES   ; none");           // an empty value
   const std::string end = chance(50) ? "\n" : "\r\n";
   std::string bytes;
   for (const std::string& line : lines) bytes += line + end;

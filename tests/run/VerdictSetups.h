@@ -19,7 +19,7 @@ class Generator {
   int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
   template <typename T>
   const T& oneOf(const std::vector<T>& items) {
-    return items[pick(static_cast<int>(items.size()))];
+    return items[random_() % items.size()];
   }
 
   // A keyword line in one of the ways coordinators write them, or none.

@@ -186,8 +186,8 @@ class HostileGenerator {
 
   std::string messagePath(int number) const {
     for (const char* spelling : {".msg", ".MSG"}) {
-      const std::string path = "netmail/" + std::to_string(number) + spelling;
-      if (s_.nodes.count(path)) return path;
+      std::string path = "netmail/" + std::to_string(number) + spelling;
+      if (s_.nodes.contains(path)) return path;
     }
     return "netmail/" + std::to_string(number) + ".msg";
   }
@@ -203,7 +203,7 @@ class HostileGenerator {
     for (int tries = 0; tries < 8; ++tries) {
       const int number = compilerNumber_ + 1 + g_.pick(highest_ - compilerNumber_);
       if (!missing && number == highest_) continue;
-      if (!missing || !s_.nodes.count(messagePath(number))) return number;
+      if (!missing || !s_.nodes.contains(messagePath(number))) return number;
     }
     return std::nullopt;
   }
@@ -211,7 +211,7 @@ class HostileGenerator {
   void plant(int place) {
     switch (place) {
       case kControlFile:
-        if (s_.nodes.count("n442.ctl")) fileHazard("n442.ctl");
+        if (s_.nodes.contains("n442.ctl")) fileHazard("n442.ctl");
         return;
       case kLog:
         if (logPath_.empty()) return;
@@ -249,7 +249,7 @@ class HostileGenerator {
         s_.planted.push_back(name + ": there already");
         if (spelling == 9) {
           s_.nodes["X.LAX"] = file("stale listing\r\n");
-          s_.planted.push_back("X.LAX: there as well");
+          s_.planted.emplace_back("X.LAX: there as well");
         }
         if (g_.chance(70)) fileHazard(name);
         return;
@@ -269,7 +269,7 @@ class HostileGenerator {
         if (const auto number = numberOnTheWay(false); number && hasNetmail()) {
           const std::string digits = "netmail/" + std::to_string(*number);
           const std::string name = digits + g_.oneOf<std::string>({".msg", ".Msg", ".MSG"});
-          if (!s_.nodes.count(name)) {
+          if (!s_.nodes.contains(name)) {
             s_.nodes[name] = file(g_.oneOf<std::string>({std::string(), other_, compiler_}));
             s_.planted.push_back(name + ": a second spelling");
           }
@@ -280,7 +280,8 @@ class HostileGenerator {
         return;
       case kLogFolder:
         if (logPath_.find('/') != std::string::npos) {
-          if (s_.nodes.count("logs") && s_.nodes["logs"].kind == Node::Folder) folderHazard("logs");
+          if (s_.nodes.contains("logs") && s_.nodes["logs"].kind == Node::Folder)
+            folderHazard("logs");
         } else if (!logPath_.empty()) {
           folderHazard(".");
         }
@@ -297,7 +298,7 @@ class HostileGenerator {
                                         "netmail/.morvel-abcdefghij.tmp"};
     if (!logPath_.empty()) targets.push_back(logPath_);
     if (hasNetmail()) {
-      targets.push_back("netmail");
+      targets.emplace_back("netmail");
       if (compilerNumber_ > 0) targets.push_back(messagePath(compilerNumber_));
       if (const auto number = numberOnTheWay(false)) {
         s_.nodes[messagePath(*number)] = file("");
@@ -305,7 +306,7 @@ class HostileGenerator {
       }
     }
     const std::string path = g_.oneOf(targets);
-    if (!s_.nodes.count(path)) {
+    if (!s_.nodes.contains(path)) {
       if (path.starts_with("netmail/") && !hasNetmail()) return;
       s_.nodes[path] = file(path == "x.lax" ? "stale listing\r\n" : "");
     }
@@ -809,7 +810,7 @@ std::string describe(const HostileSetup& s, const std::string& compiler, const s
 void put(std::string& out, const std::string& field) {
   out += std::to_string(field.size()) + ":" + field;
 }
-void putOutcome(std::string& out, int index, const Outcome& o) {
+void putOutcome(std::string& out, std::size_t index, const Outcome& o) {
   put(out, std::to_string(index));
   put(out, std::to_string(o.status));
   put(out, o.foreseen ? "1" : "0");
@@ -831,6 +832,7 @@ class Reader {
     return bytes_.substr(colon + 1, size);
   }
   int number() { return std::stoi(field()); }
+  std::size_t index() { return std::stoul(field()); }
 
  private:
   std::string bytes_;
@@ -840,13 +842,13 @@ class Reader {
 struct Worker {
   pid_t pid = -1;
   fs::path results;
-  std::vector<int> indices;
+  std::vector<std::size_t> indices;
 };
 
 // Runs `work` on each index in a process of its own, as `user` (0: root,
 // as the test runs); each outcome is written as soon as it is known.
-Worker startWorker(std::vector<int> indices, uid_t user, fs::path results,
-                   const std::function<Outcome(int)>& work) {
+Worker startWorker(std::vector<std::size_t> indices, uid_t user, fs::path results,
+                   const std::function<Outcome(std::size_t)>& work) {
   Worker worker{-1, std::move(results), std::move(indices)};
   const int fd = open(worker.results.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) failed("create " + worker.results.string());
@@ -858,7 +860,7 @@ Worker startWorker(std::vector<int> indices, uid_t user, fs::path results,
                       setresuid(user, user, user) != 0 || geteuid() != user)) {
       _exit(kCannotDrop);
     }
-    for (const int index : worker.indices) {
+    for (const std::size_t index : worker.indices) {
       alarm(kSetupSeconds);
       std::string record;
       putOutcome(record, index, work(index));
@@ -875,7 +877,7 @@ Worker startWorker(std::vector<int> indices, uid_t user, fs::path results,
 }
 
 // The outcomes a worker wrote; `ending` says how it ended when not by itself.
-std::map<int, Outcome> outcomesOf(const Worker& worker, std::string& ending) {
+std::map<std::size_t, Outcome> outcomesOf(const Worker& worker, std::string& ending) {
   int status = 0;
   if (waitpid(worker.pid, &status, 0) != worker.pid) failed("wait");
   if (WIFSIGNALED(status)) ending = "killed by signal " + std::to_string(WTERMSIG(status));
@@ -886,9 +888,9 @@ std::map<int, Outcome> outcomesOf(const Worker& worker, std::string& ending) {
   }
   std::ifstream in(worker.results, std::ios::binary);
   Reader reader{std::string(std::istreambuf_iterator<char>(in), {})};
-  std::map<int, Outcome> outcomes;
+  std::map<std::size_t, Outcome> outcomes;
   while (!reader.done()) {
-    const int index = reader.number();
+    const std::size_t index = reader.index();
     Outcome& o = outcomes[index];
     o.status = reader.number();
     o.foreseen = reader.field() == "1";
@@ -957,11 +959,9 @@ class VerdictHostile : public RunTest {
       layOut(s, setup / "run", userOf(s), false, flagged);
       before[i] = entriesOf(setup / "check", userOf(s));
     });
-    std::vector<int> shares[2];
-    for (std::size_t i = 0; i < setups.size(); ++i) {
-      shares[setups[i].unprivileged].push_back(static_cast<int>(i));
-    }
-    const auto work = [&](int i) {
+    std::vector<std::size_t> shares[2];
+    for (std::size_t i = 0; i < setups.size(); ++i) shares[setups[i].unprivileged].push_back(i);
+    const auto work = [&](std::size_t i) {
       const fs::path setup = folder_ / std::to_string(i);
       return checkAndRun((setup / "check").string(), (setup / "run").string(), setups[i].tail,
                          setups[i].comspec);
@@ -970,7 +970,7 @@ class VerdictHostile : public RunTest {
     std::vector<Worker> workers;
     for (int share = 0; share < 2; ++share) {
       for (unsigned w = 0; w < perShare; ++w) {
-        std::vector<int> indices;
+        std::vector<std::size_t> indices;
         for (std::size_t k = w; k < shares[share].size(); k += perShare) {
           indices.push_back(shares[share][k]);
         }
@@ -979,13 +979,13 @@ class VerdictHostile : public RunTest {
                                       work));
       }
     }
-    std::map<int, Outcome> outcomes;
+    std::map<std::size_t, Outcome> outcomes;
     for (const Worker& worker : workers) {
       std::string ending;
       const auto some = outcomesOf(worker, ending);
       outcomes.insert(some.begin(), some.end());
-      for (const int i : worker.indices) {
-        if (ending.empty() || some.count(i)) continue;
+      for (const std::size_t i : worker.indices) {
+        if (ending.empty() || some.contains(i)) continue;
         ADD_FAILURE() << "the worker " << ending << " on setup " << i << ", "
                       << describe(setups[i], compiler_, other_);
         break;

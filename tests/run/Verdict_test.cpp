@@ -61,7 +61,7 @@ Entries entriesOf(const fs::path& folder, const Entries& known) {
   }
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     const std::string name = fs::relative(e.path(), folder).generic_string();
-    if (!entries.count(name)) entries[name] = seen(e.path());
+    if (!entries.contains(name)) entries[name] = seen(e.path());
   }
   return entries;
 }

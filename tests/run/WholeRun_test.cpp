@@ -54,7 +54,8 @@ TEST_F(WholeRun, ALongWalkShowsHowFarItHasCome) {
   EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend()));
   const RunOutcome outcome = RunOutcome::of(console);
   EXPECT_EQ(outcome.row(3), " Finished");
-  EXPECT_TRUE(outcome.coloured(3, 41, 80, ScreenStyle::Normal)) << "nothing of the walk's longer text left";
+  EXPECT_TRUE(outcome.coloured(3, 41, 80, ScreenStyle::Normal))
+      << "nothing of the walk's longer text left";
   EXPECT_EQ(read("SEG.LOG"), kSuccessEntry);
 }
 
