@@ -164,10 +164,14 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	mv $(PACKAGE_BUILD)/morvel_*.deb $(PACKAGE_DIR)/
 
+# All but the long walk: ten million probes in a Debug build under the
+# sanitizers outlast the test's limits, and show no more than the walks of
+# the other tests do.
 sanitize: test-packages
 	$(CONFIGURE) -B build-san -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_TESTS=ON >/dev/null
 	cmake --build build-san -j $(JOBS)
-	@echo "cd build-san && ctest --output-on-failure -j $(JOBS)"; $(call run_ctest,build-san); exit $$status
+	@echo "cd build-san && ctest --output-on-failure -j $(JOBS) -E long_walk_test"; \
+	  $(call run_ctest,build-san,-E long_walk_test); exit $$status
 
 fuzz:
 	WERROR=$(WERROR) fuzz/run-all 10
