@@ -14,24 +14,15 @@ namespace {
 
 constexpr std::string_view kWaiting = "Waiting for another run";
 
-// Watches row 3 of the screen for the waiting text, from the run's thread.
-class StatusWatch : public ConsoleObserver {
+// Watches the status line for the waiting text, from the run's thread.
+class StatusWatch : public StatusHistory {
  public:
-  void cleared(ColourPair) override { row_.fill(' '); }
-  void painted(int row, int column, const Cell& cell) override {
-    if (row == 3) row_[cellIndex(column)] = static_cast<char>(cell.character);
+  void settled(int row, int column) override {
+    StatusHistory::settled(row, column);
+    if (shown.back().starts_with(" " + std::string(kWaiting))) seen = true;
   }
-  void scrolled() override {}
-  void bell() override {}
-  void settled(int, int) override {
-    if (std::string_view(row_.data(), row_.size()).substr(1).starts_with(kWaiting)) seen = true;
-  }
-  void finished(const ScreenCells&, int, int) override {}
 
   std::atomic<bool> seen = false;
-
- private:
-  std::array<char, 80> row_{};
 };
 
 // A run while another holds a lock that it needs: it waits, says so on the
@@ -59,6 +50,15 @@ class RunsAtOnce : public RunTest {
     runner.join();
     return RunOutcome::of(console);
   }
+
+  // The whole run on the test's clock, which the test has set up.
+  void runOnTestClock() {
+    morvel::Run whole(platform_, console_, "seg.ctl LOG:seg.log");
+    runMorvel(whole);
+  }
+
+  StatusHistory history_;
+  Console console_{&history_};
 };
 
 TEST_F(RunsAtOnce, WaitsForTheNetmailFolder) {
@@ -115,20 +115,16 @@ std::vector<std::string> waitsIn(const std::vector<std::string>& shown) {
 // On the test's clock a minute passes at once: the run counts each second
 // down, then ends on the fatal screen with nothing changed.
 TEST_F(RunsAtOnce, GivesUpAfterSixtySecondsWithNothingChanged) {
-  platform_.testWaitClock.emplace();
+  TestWaitClock& clock = platform_.testWaitClock.emplace();
   DiskFileSystem other(folder_.string());
   const auto held = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});  // to the end
   const std::string message = read("netmail/1.msg");
-  StatusHistory history;
-  Console console(&history);
-  morvel::Run whole(platform_, console, "seg.ctl LOG:seg.log");
-  runMorvel(whole);
-  TestWaitClock& clock = *platform_.testWaitClock;
+  runOnTestClock();
   EXPECT_EQ(clock.now() - clock.start, std::chrono::seconds(kLockWaitSeconds));
-  EXPECT_EQ(waitsIn(history.shown), countdown(kLockWaitSeconds));
-  EXPECT_EQ(history.announcements,
+  EXPECT_EQ(waitsIn(history_.shown), countdown(kLockWaitSeconds));
+  EXPECT_EQ(history_.announcements,
             std::vector<std::string>{" Waiting for another run, at most 60 s"});
-  const RunOutcome outcome = RunOutcome::of(console);
+  const RunOutcome outcome = RunOutcome::of(console_);
   EXPECT_TRUE(fatalScreenUnder(outcome, "Waiting for another run (0 s)"));
   EXPECT_EQ(read("netmail/1.msg"), message);
   EXPECT_FALSE(exists("x.lax"));
@@ -138,24 +134,20 @@ TEST_F(RunsAtOnce, GivesUpAfterSixtySecondsWithNothingChanged) {
 // One deadline for the run: the folder let go after 30 s, the log held on,
 // the run gives up 60 s after its first wait, counting on from where it was.
 TEST_F(RunsAtOnce, WaitsSixtySecondsInAllForTwoLocks) {
-  platform_.testWaitClock.emplace();
+  TestWaitClock& clock = platform_.testWaitClock.emplace();
   write("SEG.LOG", "old\r\n");
   DiskFileSystem other(folder_.string());
   // Not a structured binding, which clang 14 cannot capture in a lambda.
   auto held = other.lockFolders("NETMAIL\\", "NOWHERE\\", {});
   Lock& netmail = held.first;
   const auto log = other.openForUpdate("SEG.LOG", {});
-  platform_.testWaitClock->passing = [&](WaitClock::Clock::duration since) {
+  clock.passing = [&](WaitClock::Clock::duration since) {
     if (since >= std::chrono::seconds(30)) netmail.release();
   };
-  StatusHistory history;
-  Console console(&history);
-  morvel::Run whole(platform_, console, "seg.ctl LOG:seg.log");
-  runMorvel(whole);
-  TestWaitClock& clock = *platform_.testWaitClock;
+  runOnTestClock();
   EXPECT_EQ(clock.now() - clock.start, std::chrono::seconds(kLockWaitSeconds));
-  EXPECT_EQ(waitsIn(history.shown), countdown(kLockWaitSeconds));
-  EXPECT_EQ(history.announcements.size(), 1u);
+  EXPECT_EQ(waitsIn(history_.shown), countdown(kLockWaitSeconds));
+  EXPECT_EQ(history_.announcements.size(), 1u);
   EXPECT_EQ(read("SEG.LOG"), "old\r\n");
   EXPECT_FALSE(exists("x.lax"));
 }
